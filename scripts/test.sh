@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, then the same suites under
+# AddressSanitizer with UndefinedBehaviorSanitizer, then the threaded suites
+# (label "threads") under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+echo "== build"
+scripts/build.sh build
+echo "== tests"
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+echo "== build with address and undefined-behaviour sanitizers"
+scripts/build.sh build-asan -DVX_SANITIZE=address,undefined -DVX_BUILD_BENCH=OFF
+echo "== tests with address and undefined-behaviour sanitizers"
+(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 900 -LE no-sanitizer)
+
+echo "== build with thread sanitizer"
+scripts/build.sh build-tsan -DVX_SANITIZE=thread -DVX_BUILD_BENCH=OFF
+echo "== threaded tests with thread sanitizer"
+(cd build-tsan && ctest --output-on-failure -j"$jobs" --timeout 900 -L threads)
