@@ -1,0 +1,6 @@
+# Fonts: fontconfig finds faces, FreeType renders them.
+find_package(Freetype REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VX_FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
+target_sources(vx PRIVATE ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp)
+target_link_libraries(vx PRIVATE Freetype::Freetype PkgConfig::VX_FONTCONFIG)

@@ -1,0 +1,1 @@
+vx_add_test(platform_pictures_test ${CMAKE_CURRENT_LIST_DIR}/pictures_test.cpp)
