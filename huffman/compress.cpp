@@ -1,0 +1,231 @@
+// Compression. Fast because the bits never go through writebit: a 64-bit bit
+// buffer packs the code words LSB-first into a memory block that reaches the
+// file with one sputn per block, and the input is read in whole blocks. The
+// bytes written are exactly those of writing each bit with writebit.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bitstream/bit_state.h"
+#include "huffman/encoding.h"
+#include "huffman/limits.h"
+#include "vx/support.h"
+
+namespace {
+
+constexpr std::streamsize kReadBlockSize = 64 * 1024;
+constexpr size_t kWriteBlockSize = 256 * 1024;
+// Input bytes encoded between two checks of the output block's fill; each
+// byte adds at most 8 bytes to the block.
+constexpr size_t kEncodeChunkSize = 4096;
+// The bit buffer takes a code word of up to this many bits on top of the
+// fewer than 8 bits of the byte in progress.
+constexpr unsigned kLongestBulkCode = 56;
+// Two code words of up to this many bits fit in one step.
+constexpr unsigned kLongestPairedCode = 28;
+
+// A code word stored bit-reversed: the code's first bit is bit 0, so that
+// `buffer |= bits << bitCount` appends it LSB-first.
+struct CodeWord {
+  uint64_t bits;
+  uint32_t length;  // 0: the symbol has no code
+};
+
+CodeWord CodeWordFor(const std::string& pattern) {
+  CodeWord word{0, static_cast<uint32_t>(pattern.size())};
+  if (pattern.size() > 64) return word;
+  for (size_t i = 0; i < pattern.size(); i++) {
+    if (pattern[i] == '1') word.bits |= uint64_t{1} << i;
+  }
+  return word;
+}
+
+inline void Store64(unsigned char* at, uint64_t value) { std::memcpy(at, &value, sizeof value); }
+
+[[noreturn]] void CannotWriteCompressedFile() { FatalError("Compression failed. Cannot write the compressed file."); }
+
+// Refuses, before anything is read or written, a file too long for the
+// 32-bit counts of the format.
+void RefuseOversizedInput(ibitstream& input) {
+  if (!input.is_open()) return;
+  std::streambuf* buffer = input.rdbuf();
+  std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+  if (here == std::streampos(-1)) return;
+  std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+  buffer->pubseekpos(here, std::ios::in);
+  if (end != std::streampos(-1) && static_cast<uint64_t>(std::streamoff(end)) >= kInputLimit) {
+    FatalError(InputTooLargeMessage("Compression failed."));
+  }
+}
+
+// Packs code words into a block and writes whole blocks to the stream buffer,
+// taking over from writebit (a byte in progress) and handing back to it
+// (the stream's bit fields) as if every bit had gone through writebit.
+class CodeWriter {
+ public:
+  explicit CodeWriter(obitstream& output) : output(output), block(kWriteBlockSize + 8 * kEncodeChunkSize + 16) {
+    base = block.data();
+    out = base;
+    // writebit would continue a byte in progress only if the stream still
+    // stands right behind it: take its bits over and rewrite that byte.
+    BitState state = BitStreamAccess::get(output);
+    if (state.bitIndex < 8 && output.tellp() == state.recordedPosition) {
+      buffer = static_cast<uint64_t>(state.currentByte) & ((uint64_t{1} << state.bitIndex) - 1);
+      bitCount = static_cast<unsigned>(state.bitIndex);
+      output.seekp(-1, std::ios::cur);
+    }
+  }
+
+  // Encodes data[0..length) with `codes`; returns the number of bytes
+  // encoded, less than length only at a byte that has no code.
+  size_t encode(const unsigned char* data, size_t length, const CodeWord* codes, bool paired) {
+    size_t done = 0;
+    while (done < length) {
+      size_t chunk = std::min(length - done, kEncodeChunkSize);
+      size_t encoded = paired ? encodePaired(data + done, chunk, codes) : encodeSingle(data + done, chunk, codes);
+      done += encoded;
+      if (out - base >= static_cast<std::ptrdiff_t>(kWriteBlockSize)) writeBlock();
+      if (encoded < chunk) break;
+    }
+    return done;
+  }
+
+  void put(const CodeWord& word) {
+    buffer |= word.bits << bitCount;
+    bitCount += word.length;
+    emitWholeBytes();
+  }
+
+  // Writes everything, the byte in progress with its unused high bits 0, and
+  // leaves the stream's bit fields as writebit would have.
+  void finish() {
+    if (out == base && bitCount == 0 && bytesWritten == 0) return;
+    bool partial = bitCount > 0;
+    if (partial) *out++ = static_cast<unsigned char>(buffer);
+    unsigned char lastByte = out > base ? out[-1] : lastWritten;
+    writeBlock();
+    BitStreamAccess::set(output, {partial ? static_cast<int>(bitCount) : 8, lastByte, output.tellp()});
+    if (partial) {
+      // A writer that goes on continues the byte in progress.
+      bitCount = 0;
+      buffer = 0;
+    }
+  }
+
+ private:
+  // Invariant between code words: bitCount < 8, the low bitCount bits of
+  // buffer are the byte in progress and every higher bit is 0.
+  inline void emitWholeBytes() {
+    Store64(out, buffer);
+    out += bitCount >> 3;
+    buffer >>= bitCount & 56;
+    bitCount &= 7;
+  }
+
+  size_t encodeSingle(const unsigned char* data, size_t length, const CodeWord* codes) {
+    for (size_t i = 0; i < length; i++) {
+      const CodeWord& word = codes[data[i]];
+      if (word.length == 0) return i;
+      buffer |= word.bits << bitCount;
+      bitCount += word.length;
+      emitWholeBytes();
+    }
+    return length;
+  }
+
+  // Two code words of at most 28 bits each per step: 7 + 28 + 28 < 64.
+  size_t encodePaired(const unsigned char* data, size_t length, const CodeWord* codes) {
+    size_t i = 0;
+    for (; i + 2 <= length; i += 2) {
+      const CodeWord& first = codes[data[i]];
+      const CodeWord& second = codes[data[i + 1]];
+      if ((first.length == 0) | (second.length == 0)) return i + encodeSingle(data + i, length - i, codes);
+      buffer |= first.bits << bitCount;
+      bitCount += first.length;
+      buffer |= second.bits << bitCount;
+      bitCount += second.length;
+      emitWholeBytes();
+    }
+    return i + encodeSingle(data + i, length - i, codes);
+  }
+
+  void writeBlock() {
+    std::streamsize length = out - base;
+    if (length == 0) return;
+    lastWritten = out[-1];
+    if (output.rdbuf()->sputn(reinterpret_cast<const char*>(base), length) != length) CannotWriteCompressedFile();
+    bytesWritten += static_cast<uint64_t>(length);
+    out = base;  // the byte in progress is still whole in buffer
+  }
+
+  obitstream& output;
+  std::vector<unsigned char> block;
+  unsigned char* base;
+  unsigned char* out;
+  uint64_t buffer = 0;
+  unsigned bitCount = 0;
+  unsigned char lastWritten = 0;
+  uint64_t bytesWritten = 0;
+};
+
+// The per-bit way, for code words longer than the bit buffer takes (counts
+// within the input limit never give them).
+void WriteCodesBitByBit(ibitstream& input, obitstream& output, const std::string* bitpatterns) {
+  int c;
+  while ((c = input.get()) != EOF) {
+    const std::string& pattern = bitpatterns[c];
+    if (pattern.empty()) {
+      FatalError(std::string("Compression failed. Char ") + static_cast<char>(c) +
+                 " from input stream doesn't have bitpattern in the encoding!");
+    }
+    for (char bit : pattern) output.writebit(bit == '1' ? 1 : 0);
+  }
+  for (char bit : bitpatterns[END_SYMBOL]) output.writebit(bit == '1' ? 1 : 0);
+}
+
+}  // namespace
+
+void Encoding::compress(ibitstream& input, obitstream& output) {
+  RefuseOversizedInput(input);
+  buildFromStream(input);
+  writeEncodingTable(output);
+  input.rewind();
+
+  CodeWord codes[256];
+  unsigned longest = 0;
+  for (int v = 0; v < 256; v++) {
+    codes[v] = CodeWordFor(bitpatterns[v]);
+    longest = std::max(longest, codes[v].length);
+  }
+  CodeWord endCode = CodeWordFor(bitpatterns[END_SYMBOL]);
+
+  if (std::max(longest, endCode.length) > kLongestBulkCode) {
+    WriteCodesBitByBit(input, output, bitpatterns);
+  } else {
+    CodeWriter writer(output);
+    std::vector<unsigned char> block(kReadBlockSize);
+    std::streambuf* source = input.good() ? input.rdbuf() : nullptr;
+    bool paired = longest <= kLongestPairedCode;
+    while (source != nullptr) {
+      std::streamsize got = source->sgetn(reinterpret_cast<char*>(block.data()), kReadBlockSize);
+      if (got <= 0) break;
+      size_t length = static_cast<size_t>(got);
+      size_t encoded = writer.encode(block.data(), length, codes, paired);
+      if (encoded < length) {
+        // The file changed since it was counted: what is encoded stays in
+        // the file, as with writebit.
+        writer.finish();
+        output.flush();
+        FatalError(std::string("Compression failed. Char ") + static_cast<char>(block[encoded]) +
+                   " from input stream doesn't have bitpattern in the encoding!");
+      }
+    }
+    input.setstate(std::ios::eofbit | std::ios::failbit);
+    writer.put(endCode);
+    writer.finish();
+  }
+
+  output.flush();
+  if (!output.good()) CannotWriteCompressedFile();
+}

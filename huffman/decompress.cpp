@@ -1,0 +1,329 @@
+// Decompression. Fast because no bit goes through readbit and no code is
+// looked up by walking the tree from the root bit by bit: whole blocks come
+// from the stream buffer into a 64-bit bit buffer, and a table indexed by
+// the next 12 bits gives up to three bytes and the bits they use in one
+// lookup. Codes longer than 12 bits, and the end symbol, take a walk down the
+// tree. Decoded blocks go to the file on a writer thread while the next block
+// is decoded. The bytes written, and the streams' state afterwards, are
+// exactly those of decoding with readbit and charForBitpattern.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitstream/bit_state.h"
+#include "huffman/block_writer.h"
+#include "huffman/encoding.h"
+#include "vx/support.h"
+
+namespace {
+
+[[noreturn]] void CannotWriteUncompressedFile() {
+  FatalError("Decompression failed. Cannot write the uncompressed file.");
+}
+
+constexpr std::streamsize kReadBlockSize = 64 * 1024;
+constexpr size_t kReadSlack = 16;
+constexpr size_t kOutputBlockSize = 256 * 1024;
+constexpr size_t kOutputSlack = 64;
+// The bit buffer holds at least 56 unread bits after a refill; a walk down
+// the tree may need a whole code from it.
+constexpr int kLongestBulkCode = 56;
+
+constexpr int kLookupBits = 12;
+constexpr uint64_t kLookupMask = (uint64_t{1} << kLookupBits) - 1;
+
+// A lookup entry: bits 0-5 the bits used, bits 6-7 the number of bytes
+// decoded (0: take the walk down the tree), bits 8-31 up to three bytes,
+// first byte lowest. The bits-used field comes lowest so that a shift by the
+// entry shifts by exactly that field.
+inline uint32_t BitsUsed(uint32_t entry) { return entry & 63; }
+inline uint32_t BytesDecoded(uint32_t entry) { return (entry >> 6) & 3; }
+
+// The tree as an array: child[node][bit] is an inner node's index, or for a
+// leaf ~symbol (negative). The root is node 0.
+struct FlatTree {
+  std::vector<std::array<int32_t, 2>> child;
+  int depth = 0;  // the longest code
+};
+
+int32_t Flatten(const EncodingNode* node, FlatTree& tree, int depth) {
+  if (node->zero == nullptr || node->one == nullptr) {
+    tree.depth = std::max(tree.depth, depth);
+    return ~node->symbol;
+  }
+  int32_t index = static_cast<int32_t>(tree.child.size());
+  tree.child.push_back({0, 0});
+  int32_t zero = Flatten(node->zero, tree, depth + 1);
+  int32_t one = Flatten(node->one, tree, depth + 1);
+  tree.child[index] = {zero, one};
+  return index;
+}
+
+// Entry for every 12-bit window: as many whole byte codes (up to three) as
+// the window holds from its start; none if the first code is longer than the
+// window or is the end symbol's.
+std::vector<uint32_t> BuildLookupTable(const FlatTree& tree) {
+  std::vector<uint32_t> table(size_t{1} << kLookupBits);
+  for (uint32_t window = 0; window < table.size(); window++) {
+    uint32_t used = 0, decoded = 0, bytes = 0;
+    while (decoded < 3) {
+      int32_t node = 0;
+      uint32_t bit = used;
+      while (bit < kLookupBits && node >= 0) node = tree.child[node][(window >> bit++) & 1];
+      if (node >= 0 || ~node == END_SYMBOL) break;
+      bytes |= static_cast<uint32_t>(~node) << (8 * decoded);
+      decoded++;
+      used = bit;
+    }
+    table[window] = decoded == 0 ? 0 : (bytes << 8) | (decoded << 6) | used;
+  }
+  return table;
+}
+
+inline uint64_t Load64(const unsigned char* at) {
+  uint64_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+inline void Store32(unsigned char* at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
+
+
+[[noreturn]] void LeftoverBits() {
+  FatalError("Decompression failed. Leftover bits at end of file have no match in encoding table.");
+}
+
+std::streamoff PositionOf(std::streambuf* buffer) {
+  return std::streamoff(buffer->pubseekoff(0, std::ios::cur, std::ios::in));
+}
+
+// The per-bit way, for code words longer than the bit buffer takes (counts
+// within the input limit never give them).
+bool DecodeBitByBit(Encoding& encoding, ibitstream& input, obitstream& output) {
+  std::string pattern;
+  int bit;
+  while ((bit = input.readbit()) != -1) {
+    pattern += static_cast<char>('0' + bit);
+    int symbol = encoding.charForBitpattern(pattern);
+    if (symbol == END_SYMBOL) return true;
+    if (symbol != -1) {
+      output.put(static_cast<char>(symbol));
+      pattern.clear();
+    }
+  }
+  return false;
+}
+
+// Streams the bit data from the input's buffer through the tables.
+class BulkDecoder {
+ public:
+  BulkDecoder(const FlatTree& tree, const std::vector<uint32_t>& table, ibitstream& input, BlockWriter& writer)
+      : tree(tree), table(table), input(input), source(input.rdbuf()), writer(writer),
+        block(static_cast<size_t>(kReadBlockSize) + kReadSlack) {
+    ptr = end = block.data();
+    blockOffset = dataStart = PositionOf(source);
+    // readbit would go on with the byte it fetched last if the stream still
+    // stands right behind it: its unread bits come first.
+    BitState state = BitStreamAccess::get(input);
+    if (state.bitIndex < 8 && state.currentByte >= 0 && input.tellg() == state.recordedPosition) {
+      buffer = static_cast<uint64_t>(state.currentByte) >> state.bitIndex;
+      bitCount = 8 - static_cast<unsigned>(state.bitIndex);
+      hadPendingBits = true;
+    }
+    out = writer.block();
+    outEnd = out + kOutputBlockSize;
+  }
+
+  // Decodes up to the end symbol; false if the data ends before it.
+  bool run() {
+    for (;;) {
+      if (decodeBulk()) return true;
+      if (outEnd - out < static_cast<std::ptrdiff_t>(kOutputSlack)) {
+        flushOutput();
+      } else if (!atEndOfFile) {
+        refillBlock();
+      } else {
+        return decodeTail();
+      }
+    }
+  }
+
+  // Hands the decoded bytes not yet written to the writer.
+  void flushOutput() {
+    unsigned char* start = writer.block();
+    if (out > start) writer.submit(static_cast<size_t>(out - start));
+    if (writer.failed()) {
+      writer.finish();
+      CannotWriteUncompressedFile();
+    }
+    out = writer.block();
+    outEnd = out + kOutputBlockSize;
+  }
+
+  // The stream bit position right after the last bit used.
+  std::streamoff bitsUsed() const { return (blockOffset + (ptr - block.data())) * 8 - bitCount; }
+  std::streamoff dataEnd() const { return blockOffset + (end - block.data()); }
+  bool fetchedAnyByte() const { return hadPendingBits || dataEnd() > dataStart; }
+
+ private:
+  // Invariants: the bits of the stream used so far number
+  // (blockOffset + (ptr - block)) * 8 - bitCount; the low bitCount bits of
+  // buffer are the next unused bits, first bit lowest; the bits above them
+  // are 0 or the stream's own bits at those places.
+  //
+  // Returns true at the end symbol; false when the block or the output block
+  // runs short.
+  bool decodeBulk() {
+    const std::array<int32_t, 2>* child = tree.child.data();
+    const uint32_t* lookup = table.data();
+    while (end - ptr >= 16 && outEnd - out >= static_cast<std::ptrdiff_t>(kOutputSlack)) {
+      refill();
+      // Four lookups of at most 12 bits each from the 56 bits at hand.
+      uint32_t entry = lookup[buffer & kLookupMask];
+      if (BytesDecoded(entry) == 0) goto walk;
+      Store32(out, entry >> 8);
+      out += BytesDecoded(entry);
+      buffer >>= BitsUsed(entry);
+      bitCount -= BitsUsed(entry);
+      entry = lookup[buffer & kLookupMask];
+      if (BytesDecoded(entry) == 0) goto walk;
+      Store32(out, entry >> 8);
+      out += BytesDecoded(entry);
+      buffer >>= BitsUsed(entry);
+      bitCount -= BitsUsed(entry);
+      entry = lookup[buffer & kLookupMask];
+      if (BytesDecoded(entry) == 0) goto walk;
+      Store32(out, entry >> 8);
+      out += BytesDecoded(entry);
+      buffer >>= BitsUsed(entry);
+      bitCount -= BitsUsed(entry);
+      entry = lookup[buffer & kLookupMask];
+      if (BytesDecoded(entry) == 0) goto walk;
+      Store32(out, entry >> 8);
+      out += BytesDecoded(entry);
+      buffer >>= BitsUsed(entry);
+      bitCount -= BitsUsed(entry);
+      continue;
+    walk:
+      // A long code or the end symbol: a second refill is safe (16 bytes
+      // were at hand) and gives the whole code.
+      refill();
+      int32_t node = 0;
+      do {
+        node = child[node][buffer & 1];
+        buffer >>= 1;
+        bitCount--;
+      } while (node >= 0);
+      if (~node == END_SYMBOL) return true;
+      *out++ = static_cast<unsigned char>(~node);
+    }
+    return false;
+  }
+
+  inline void refill() {
+    buffer |= Load64(ptr) << bitCount;
+    ptr += (63 - bitCount) >> 3;
+    bitCount |= 56;
+  }
+
+  // Keeps the unread bytes and reads the next block behind them.
+  void refillBlock() {
+    size_t kept = static_cast<size_t>(end - ptr);
+    blockOffset += ptr - block.data();
+    std::memmove(block.data(), ptr, kept);
+    ptr = block.data();
+    std::streamsize got = source->sgetn(reinterpret_cast<char*>(block.data() + kept), kReadBlockSize - kept);
+    if (got <= 0) atEndOfFile = true;
+    end = block.data() + kept + (got > 0 ? got : 0);
+  }
+
+  // The last bytes of the file, one bit at a time: a code that runs past the
+  // end of the data is not complete.
+  bool decodeTail() {
+    buffer &= (uint64_t{1} << bitCount) - 1;
+    for (;;) {
+      if (outEnd - out < static_cast<std::ptrdiff_t>(kOutputSlack)) flushOutput();
+      int32_t node = 0;
+      do {
+        if (bitCount == 0) {
+          if (ptr == end) return false;
+          buffer = *ptr++;
+          bitCount = 8;
+        }
+        node = tree.child[node][buffer & 1];
+        buffer >>= 1;
+        bitCount--;
+      } while (node >= 0);
+      if (~node == END_SYMBOL) return true;
+      *out++ = static_cast<unsigned char>(~node);
+    }
+  }
+
+  const FlatTree& tree;
+  const std::vector<uint32_t>& table;
+  ibitstream& input;
+  std::streambuf* source;
+  BlockWriter& writer;
+  std::vector<unsigned char> block;
+  unsigned char* ptr;
+  unsigned char* end;
+  std::streamoff blockOffset;  // file offset of block[0]
+  std::streamoff dataStart;    // file offset of the first byte of bit data
+  bool atEndOfFile = false;
+  bool hadPendingBits = false;
+  uint64_t buffer = 0;
+  unsigned bitCount = 0;
+  unsigned char* out;
+  unsigned char* outEnd;
+};
+
+}  // namespace
+
+void Encoding::decompress(ibitstream& input, obitstream& output) {
+  readEncodingTable(input);
+
+  FlatTree tree;
+  Flatten(root, tree, 0);
+  if (tree.depth > kLongestBulkCode || !input.good()) {
+    bool finished = DecodeBitByBit(*this, input, output);
+    output.flush();
+    if (!output.good()) CannotWriteUncompressedFile();
+    if (!finished) LeftoverBits();
+    return;
+  }
+  std::vector<uint32_t> table = BuildLookupTable(tree);
+
+  BlockWriter writer(output.rdbuf(), kOutputBlockSize + kOutputSlack);
+  BulkDecoder decoder(tree, table, input, writer);
+  bool finished = decoder.run();
+  decoder.flushOutput();
+  bool written = writer.finish();
+
+  std::streambuf* source = input.rdbuf();
+  if (finished) {
+    // As after readbit: the byte that holds the end symbol's last bit was
+    // fetched last, and the stream stands right behind it.
+    std::streamoff lastBit = decoder.bitsUsed() - 1;
+    source->pubseekpos(lastBit / 8, std::ios::in);
+    int lastByte = source->sbumpc();
+    BitStreamAccess::set(input, {static_cast<int>(lastBit % 8) + 1, lastByte, input.tellg()});
+  } else {
+    // As after readbit met the end of the file.
+    BitState state = BitStreamAccess::get(input);
+    if (decoder.fetchedAnyByte()) {
+      state.bitIndex = 8;
+      if (decoder.dataEnd() > 0) state.recordedPosition = decoder.dataEnd();
+    }
+    state.currentByte = -1;
+    BitStreamAccess::set(input, state);
+    input.setstate(std::ios::eofbit | std::ios::failbit);
+  }
+
+  // What was decoded is in the file before any failure is reported.
+  output.flush();
+  if (!written || !output.good()) CannotWriteUncompressedFile();
+  if (!finished) LeftoverBits();
+}
