@@ -86,3 +86,36 @@ void SaveGraphicsState();
 void RestoreGraphicsState();
 
 // ---- Text and pictures
+//
+// Text is a byte string in Latin-1, one byte per character, drawn with its
+// baseline at the current point's height and its left edge at the current
+// point. Sizes are character heights in pixels; the font metrics are in
+// inches. A face the system lacks is refused: the selection then changes
+// nothing.
+
+// Style bits for SelectTextStyle.
+inline constexpr int BoldStyle = 1;
+inline constexpr int ItalicStyle = 2;
+
+void SelectTypeface(std::string name);
+void SelectTextSize(int size);
+void SelectTextStyle(int style);
+std::string CurrentTypeface();
+int CurrentTextSize();
+int CurrentTextStyle();
+double TypefaceAscent();
+double TypefaceDescent();
+double TypefaceLineHeight();
+// Width of the text in the current font; draws nothing.
+double MeasureText(std::string text);
+// Draws the text at the current point and moves the point right by its width.
+void PutText(std::string text);
+
+// Pictures are files (BMP, PNG, JPEG, GIF) in the folder "pictures" under
+// the current directory, drawn pixel for pixel with their lower-left corner
+// at the current point; the current point does not move. A picture that
+// cannot be found, read or decoded ends the program. The two measures work
+// without InitGraphics (at the nominal resolution).
+void ShowPicture(std::string name);
+double MeasurePictureWidth(std::string name);
+double MeasurePictureHeight(std::string name);
