@@ -1,0 +1,20 @@
+# The on-screen graphics window and the windowed message boxes, drawn with
+# FLTK 1.3 on X11. The rest of the library only sees platform/window.h and
+# platform/message_box.h.
+set(FLTK_SKIP_OPENGL ON)
+set(FLTK_SKIP_FORMS ON)
+set(FLTK_SKIP_IMAGES ON)
+set(FLTK_SKIP_FLUID ON)
+find_package(FLTK REQUIRED)
+find_package(X11 REQUIRED)
+
+target_sources(vx PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_thread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/message_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_message_boxes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/window_cursor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/png_encoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/clipboard_image_owner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/graphics_icon.cpp)
+target_include_directories(vx SYSTEM PRIVATE ${FLTK_INCLUDE_DIR} ${X11_INCLUDE_DIR})
+target_link_libraries(vx PUBLIC ${FLTK_BASE_LIBRARY} ${X11_LIBRARIES})

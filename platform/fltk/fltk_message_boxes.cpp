@@ -1,0 +1,91 @@
+#include "platform/fltk/fltk_message_boxes.h"
+
+#include <FL/Fl.H>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/fltk/fltk_thread.h"
+#include "platform/fltk/message_dialog.h"
+#include "platform/message_box.h"
+
+namespace platform::fltk {
+namespace {
+
+struct BoxRequest {
+  std::string text;
+  std::string title;
+  MessageBoxIcon icon = MessageBoxIcon::None;
+  bool done = false;  // guarded by boxDoneLock
+};
+
+std::mutex boxDoneLock;
+std::condition_variable boxDone;
+
+// Window thread only: the boxes waiting for the open one to close.
+std::deque<std::shared_ptr<BoxRequest>> waitingBoxes;
+bool boxOpen = false;
+
+std::mutex ownThreadBoxLock;  // boxes shown without a window thread, one at a time
+
+void MarkDone(BoxRequest& request) {
+  std::lock_guard<std::mutex> hold(boxDoneLock);
+  request.done = true;
+  boxDone.notify_all();
+}
+
+// On the window thread: queue the box, and if none is open, show the queue
+// in order. The caller learns of its box's end through `done`.
+void QueueOnWindowThread(std::shared_ptr<BoxRequest> request) {
+  waitingBoxes.push_back(std::move(request));
+  if (boxOpen) return;
+  boxOpen = true;
+  while (!waitingBoxes.empty()) {
+    std::shared_ptr<BoxRequest> next = waitingBoxes.front();
+    waitingBoxes.pop_front();
+    RunMessageDialog(next->text, next->title, next->icon);
+    MarkDone(*next);
+  }
+  boxOpen = false;
+}
+
+bool PresentWithFltk(const std::string& text, const std::string& title, MessageBoxStyle style) {
+  if (!OpenFltkDisplay()) return false;
+  auto request = std::make_shared<BoxRequest>();
+  request->text = text;
+  request->title = title;
+  request->icon = style.icon;
+
+  if (IsFltkWindowThread()) {
+    // Asked from inside the open box's loop (a timer, a flush): waiting for
+    // that box to close would never end, so this one opens on top of it.
+    if (boxOpen)
+      RunMessageDialog(text, title, style.icon);
+    else
+      QueueOnWindowThread(request);
+    return true;
+  }
+  if (CallOnFltkWindowThread([request] { QueueOnWindowThread(request); })) {
+    std::unique_lock<std::mutex> hold(boxDoneLock);
+    boxDone.wait(hold, [&] { return request->done; });
+    return true;
+  }
+  std::lock_guard<std::mutex> hold(ownThreadBoxLock);
+  Fl::lock();
+  RunMessageDialog(text, title, style.icon);
+  Fl::unlock();
+  return true;
+}
+
+}  // namespace
+
+bool InstallFltkMessageBoxes() {
+  if (!OpenFltkDisplay()) return false;
+  SetWindowedMessageBoxPresenter(PresentWithFltk);
+  return true;
+}
+
+}  // namespace platform::fltk

@@ -1,0 +1,127 @@
+#include "platform/fltk/fltk_thread.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform::fltk {
+namespace {
+
+struct QueuedCall {
+  std::function<void()> work;
+  bool finished = false;
+  bool ran = false;
+};
+
+std::mutex queueLock;  // guards everything below
+std::condition_variable callFinished;
+std::deque<std::shared_ptr<QueuedCall>> queuedCalls;
+std::thread::id windowThreadId;
+bool windowThreadRunning = false;
+
+std::once_flag displayOnce;
+Display* display = nullptr;
+
+void FinishCall(QueuedCall& call, bool ran) {
+  std::lock_guard<std::mutex> hold(queueLock);
+  call.ran = ran;
+  call.finished = true;
+  callFinished.notify_all();
+}
+
+void WakeForQueuedWork(void*) { RunQueuedFltkWork(); }
+
+}  // namespace
+
+bool OpenFltkDisplay() {
+  std::call_once(displayOnce, [] {
+    Display* opened = XOpenDisplay(nullptr);
+    if (!opened) return;
+    Fl::lock();
+    fl_open_display(opened);
+    // FLTK's own chooser: the desktop one stops the awake callbacks while it
+    // is open, and the window thread must keep answering.
+    Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
+    Fl::unlock();
+    display = opened;
+  });
+  return display != nullptr;
+}
+
+Display* FltkDisplay() {
+  OpenFltkDisplay();
+  return display;
+}
+
+void EnterFltkWindowThread() {
+  Fl::lock();
+  std::lock_guard<std::mutex> hold(queueLock);
+  windowThreadId = std::this_thread::get_id();
+  windowThreadRunning = true;
+}
+
+void LeaveFltkWindowThread() {
+  RunQueuedFltkWork();
+  std::deque<std::shared_ptr<QueuedCall>> abandoned;
+  {
+    std::lock_guard<std::mutex> hold(queueLock);
+    windowThreadRunning = false;
+    windowThreadId = std::thread::id();
+    abandoned.swap(queuedCalls);
+  }
+  for (auto& call : abandoned) FinishCall(*call, false);
+  Fl::unlock();
+}
+
+bool IsFltkWindowThread() {
+  std::lock_guard<std::mutex> hold(queueLock);
+  return windowThreadRunning && windowThreadId == std::this_thread::get_id();
+}
+
+bool FltkWindowThreadRunning() {
+  std::lock_guard<std::mutex> hold(queueLock);
+  return windowThreadRunning;
+}
+
+bool CallOnFltkWindowThread(std::function<void()> work) {
+  auto call = std::make_shared<QueuedCall>();
+  call->work = std::move(work);
+  {
+    std::unique_lock<std::mutex> hold(queueLock);
+    if (!windowThreadRunning) return false;
+    if (windowThreadId == std::this_thread::get_id()) {
+      hold.unlock();
+      call->work();
+      return true;
+    }
+    queuedCalls.push_back(call);
+  }
+  Fl::awake(WakeForQueuedWork, nullptr);
+  std::unique_lock<std::mutex> hold(queueLock);
+  callFinished.wait(hold, [&] { return call->finished; });
+  return call->ran;
+}
+
+void RunQueuedFltkWork() {
+  for (;;) {
+    std::shared_ptr<QueuedCall> call;
+    {
+      std::lock_guard<std::mutex> hold(queueLock);
+      // Only the window thread takes work: a wake-up that reaches a box
+      // loop on some other thread leaves the queue alone.
+      if (!windowThreadRunning || windowThreadId != std::this_thread::get_id()) return;
+      if (queuedCalls.empty()) return;
+      call = queuedCalls.front();
+      queuedCalls.pop_front();
+    }
+    call->work();
+    FinishCall(*call, true);
+  }
+}
+
+}  // namespace platform::fltk
