@@ -1,0 +1,67 @@
+#include "app/file_openers.h"
+
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "vx/support.h"
+
+namespace {
+
+// The next answer to an opener's prompt. An empty answer once console input
+// has ended means nothing more will come: the opener gives up through
+// FatalError instead of prompting forever.
+std::string ReadFileName(const char* openerName) {
+  std::string answer = ReadLine();
+  if (answer.empty() && ConsoleInputEnded())
+    FatalError(std::string(openerName) +
+               " failed. Console input ended before a file could be opened.");
+  return answer;
+}
+
+void RefuseName(const std::string& answer) {
+  std::cout << "Cannot open the file named \"" << answer << "\". Please try again." << std::endl;
+}
+
+// True when both names exist and lead to the same file (same device and
+// inode), however they are spelled: ./in, /abs/in, a hard or symbolic link.
+bool NameTheSameFile(const std::string& first, const std::string& second) {
+  struct stat firstInfo, secondInfo;
+  if (stat(first.c_str(), &firstInfo) != 0 || stat(second.c_str(), &secondInfo) != 0) return false;
+  return firstInfo.st_dev == secondInfo.st_dev && firstInfo.st_ino == secondInfo.st_ino;
+}
+
+}  // namespace
+
+void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedName) {
+  for (;;) {
+    std::cout << prompt;
+    std::string answer = ReadFileName("OpenInputFile");
+    if (answer != sharedName) {
+      stream.open(answer.c_str());
+      if (!stream.fail()) {
+        sharedName = answer;
+        return;
+      }
+    }
+    RefuseName(answer);
+    stream.clear();
+  }
+}
+
+void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName) {
+  for (;;) {
+    std::cout << prompt;
+    std::string answer = ReadFileName("OpenOutputFile");
+    // Checked before opening: the open would already have cut the file.
+    if (answer != sharedName && !NameTheSameFile(sharedName, answer)) {
+      stream.open(answer.c_str());
+      if (!stream.fail()) {
+        sharedName = answer;
+        return;
+      }
+    }
+    RefuseName(answer);
+    stream.clear();
+  }
+}

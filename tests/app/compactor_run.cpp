@@ -1,0 +1,175 @@
+#include "compactor_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace compactor_test {
+
+namespace {
+
+std::string ReadWholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string CompactorPath() {
+  const char* binDir = std::getenv("VX_BIN_DIR");
+  if (binDir == nullptr) throw std::runtime_error("VX_BIN_DIR is not set");
+  return (fs::path(binDir) / "compactor").string();
+}
+
+// A run that outlives this is stuck at a prompt: it is killed and reported.
+constexpr auto kRunTimeLimit = std::chrono::seconds(120);
+
+}  // namespace
+
+WorkFolder::WorkFolder() {
+  std::string pattern = (fs::temp_directory_path() / "compactor-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root = pattern;
+  filesDir = root / "files";
+  fs::create_directory(filesDir);
+}
+
+WorkFolder::~WorkFolder() {
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
+void WorkFolder::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write test file " + name);
+}
+
+std::string WorkFolder::read(const std::string& name) const { return ReadWholeFile(path(name)); }
+
+bool WorkFolder::exists(const std::string& name) const { return fs::exists(path(name)); }
+
+RunResult WorkFolder::run(const std::string& answers) const {
+  const std::string program = CompactorPath();
+  const fs::path outFile = root / "stdout", errFile = root / "stderr";
+
+  int answerPipe[2];
+  if (pipe(answerPipe) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    // No controlling terminal (setsid), so a message box never waits on one.
+    signal(SIGPIPE, SIG_DFL);
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || chdir(filesDir.c_str()) != 0) _exit(127);
+    dup2(answerPipe[0], 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(answerPipe[0]);
+    close(answerPipe[1]);
+    close(out);
+    close(err);
+    execlp("setsid", "setsid", "-w", program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  close(answerPipe[0]);
+  // The program may end before it has read every answer; that is no error here.
+  signal(SIGPIPE, SIG_IGN);
+  size_t written = 0;
+  while (written < answers.size()) {
+    ssize_t n = ::write(answerPipe[1], answers.data() + written, answers.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  close(answerPipe[1]);
+
+  int waitStatus = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
+  for (;;) {
+    pid_t done = waitpid(child, &waitStatus, WNOHANG);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &waitStatus, 0);
+      ADD_FAILURE() << "compactor did not end within the time limit";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+
+  RunResult result;
+  result.out = ReadWholeFile(outFile);
+  result.err = ReadWholeFile(errFile);
+  result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  return result;
+}
+
+std::string Welcome() {
+  return "Welcome to VX240 Compactor(tm)!\n"
+         "This program uses the Huffman coding algorithm for compression.\n"
+         "Any file can be compressed by this method, often with substantial\n"
+         "savings. Decompression will faithfully reproduce the original.\n"
+         "\n";
+}
+
+std::string Menu() {
+  return "Your options:\n"
+         "\tC) Compress a file\n"
+         "\tD) Decompress a file\n"
+         "\tM) Match two files (for checking results)\n"
+         "\tQ) Quit\n"
+         "Enter choice: ";
+}
+
+std::string GoodBye() { return "\nGood bye!\n"; }
+
+std::string CannotOpen(const std::string& name) {
+  return "Cannot open the file named \"" + name + "\". Please try again.\n";
+}
+
+const char* const kCompressPrompts =
+    "Please enter the filename to compress: "
+    "Please enter the filename to write the compressed results: ";
+const char* const kDecompressPrompts =
+    "Please enter the filename of the compressed file: "
+    "Please enter the filename to write the uncompressed results: ";
+const char* const kMatchPrompts =
+    "Please enter the first filename: "
+    "Please enter the second filename: ";
+
+std::string CompressStatistics(std::int64_t inputSize, std::int64_t outputSize) {
+  return std::to_string(inputSize) + " bytes compressed to " + std::to_string(outputSize) +
+         " bytes (" + std::to_string(outputSize * 100 / inputSize) + "% of original size).\n\n";
+}
+
+std::string DecompressStatistics(std::int64_t inputSize, std::int64_t outputSize) {
+  return std::to_string(inputSize) + " bytes inflated to " + std::to_string(outputSize) +
+         " bytes.\n\n";
+}
+
+std::string ExpectedStdout(const std::string& dialogue, int /*status*/) { return dialogue; }
+
+void ExpectRun(const RunResult& result, const std::string& dialogue, const std::string& errorLine,
+               int status) {
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.out, ExpectedStdout(dialogue, status));
+  EXPECT_EQ(result.err, errorLine.empty() ? std::string() : "Error: " + errorLine + "\n");
+}
+
+}  // namespace compactor_test

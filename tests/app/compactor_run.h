@@ -1,0 +1,61 @@
+// Runs the real compactor with piped answers and no controlling terminal,
+// in a temporary folder, and builds the transcripts it is expected to write.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace compactor_test {
+
+struct RunResult {
+  std::string out;  // everything written to standard output
+  std::string err;  // everything written to standard error
+  int status = -1;  // exit status (0 to 255), or -1 if it did not exit normally
+};
+
+// A fresh folder for one test, removed afterwards. The program runs inside
+// files(); what it writes to its standard streams is kept beside it.
+class WorkFolder {
+ public:
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  const std::filesystem::path& files() const { return filesDir; }
+  std::filesystem::path path(const std::string& name) const { return filesDir / name; }
+
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+  // Runs compactor in files() with `answers` on a pipe as standard input.
+  RunResult run(const std::string& answers) const;
+
+ private:
+  std::filesystem::path root;
+  std::filesystem::path filesDir;
+};
+
+// Pieces of the dialogue, byte for byte.
+std::string Welcome();   // the four welcome lines and an empty line
+std::string Menu();      // the five menu lines and "Enter choice: "
+std::string GoodBye();   // the empty line and "Good bye!"
+std::string CannotOpen(const std::string& name);  // the opener's refusal line
+extern const char* const kCompressPrompts;        // both prompts of C
+extern const char* const kDecompressPrompts;      // both prompts of D
+extern const char* const kMatchPrompts;           // both prompts of M
+std::string CompressStatistics(std::int64_t inputSize, std::int64_t outputSize);
+std::string DecompressStatistics(std::int64_t inputSize, std::int64_t outputSize);
+
+// The whole of standard output for a run whose dialogue is `dialogue`. The one
+// place that knows what the process writes after the dialogue at exit.
+std::string ExpectedStdout(const std::string& dialogue, int status);
+
+// Compares a run with the stdout it should give, the error line (empty for
+// none: then standard error must be empty) and its exit status.
+void ExpectRun(const RunResult& result, const std::string& dialogue, const std::string& errorLine,
+               int status);
+
+}  // namespace compactor_test

@@ -1,0 +1,189 @@
+// The menu and the prompting openers, seen from outside: exact transcripts of
+// the program run with piped answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "compactor_run.h"
+
+using namespace compactor_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kInvalidChoice = "That was not a valid choice. Please try again.\n\n";
+const std::string kCompressAbc =
+    std::string(kCompressPrompts) + "Compressing (this may take a while)... done.\n" +
+    "3 bytes compressed to 21 bytes (700% of original size).\n\n";
+
+// A folder holding the three-byte file "in" (abc) and a folder "sub".
+class DialogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work.write("in", "abc");
+    fs::create_directory(work.path("sub"));
+  }
+  WorkFolder work;
+};
+
+}  // namespace
+
+TEST_F(DialogueTest, QuickQuitWritesWelcomeMenuAndGoodBye) {
+  for (const char* answer : {"q\n", "Q\n", "quit\n", "q and anything after it\n"}) {
+    SCOPED_TRACE(answer);
+    ExpectRun(work.run(answer), Welcome() + Menu() + GoodBye(), "", 0);
+  }
+}
+
+TEST_F(DialogueTest, FirstByteOfTheAnswerPicksTheCommand) {
+  // Input ends right after the choice, so the command's first opener gives up
+  // after its prompt: that shows which command ran.
+  struct Case {
+    const char* answer;
+    const char* prompt;
+    const char* opener;
+  };
+  const Case cases[] = {
+      {"c", "Please enter the filename to compress: ", "OpenInputFile"},
+      {"C", "Please enter the filename to compress: ", "OpenInputFile"},
+      {"compress", "Please enter the filename to compress: ", "OpenInputFile"},
+      {"Cat", "Please enter the filename to compress: ", "OpenInputFile"},
+      {"d", "Please enter the filename of the compressed file: ", "OpenInputFile"},
+      {"D", "Please enter the filename of the compressed file: ", "OpenInputFile"},
+      {"m", "Please enter the first filename: ", "OpenInputFile"},
+      {"M", "Please enter the first filename: ", "OpenInputFile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ExpectRun(work.run(std::string(c.answer) + "\n"), Welcome() + Menu() + c.prompt,
+              std::string(c.opener) + " failed. Console input ended before a file could be opened.",
+              255);
+  }
+}
+
+TEST_F(DialogueTest, InvalidChoiceShowsTheMessageAndTheWholeMenuAgain) {
+  // The first byte counts as it is: no blank is skipped, and only a to z are
+  // upper-cased (0xE3 is not a letter here, whatever the locale says).
+  for (const char* answer : {" c", "   ", "x", "\tc", "1", "\xE3", "\xE7", "-q"}) {
+    SCOPED_TRACE(testing::PrintToString(answer));
+    ExpectRun(work.run(std::string(answer) + "\nq\n"),
+              Welcome() + Menu() + kInvalidChoice + Menu() + GoodBye(), "", 0);
+  }
+}
+
+TEST_F(DialogueTest, EmptyLineRepeatsOnlyThePrompt) {
+  ExpectRun(work.run("\n\nq\n"), Welcome() + Menu() + "Enter choice: Enter choice: " + GoodBye(),
+            "", 0);
+  ExpectRun(work.run("\nx\n\nq\n"),
+            Welcome() + Menu() + "Enter choice: " + kInvalidChoice + Menu() + "Enter choice: " +
+                GoodBye(),
+            "", 0);
+}
+
+TEST_F(DialogueTest, EndOfInputAtTheMenuQuits) {
+  ExpectRun(work.run(""), Welcome() + Menu() + GoodBye(), "", 0);
+  ExpectRun(work.run("\n\n"), Welcome() + Menu() + "Enter choice: Enter choice: " + GoodBye(), "",
+            0);
+  // A last line without its line feed is still an answer.
+  ExpectRun(work.run("x"), Welcome() + Menu() + kInvalidChoice + Menu() + GoodBye(), "", 0);
+  ExpectRun(work.run("c\nin\nout\n"), Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(), "",
+            0);
+}
+
+TEST_F(DialogueTest, EndOfInputAtAnOpenerEndsThroughFatalError) {
+  const std::string inputGaveUp =
+      "OpenInputFile failed. Console input ended before a file could be opened.";
+  const std::string outputGaveUp =
+      "OpenOutputFile failed. Console input ended before a file could be opened.";
+  ExpectRun(work.run("c\nin\n"), Welcome() + Menu() + kCompressPrompts, outputGaveUp, 255);
+  ExpectRun(work.run("c\nmissing\n"),
+            Welcome() + Menu() + "Please enter the filename to compress: " +
+                CannotOpen("missing") + "Please enter the filename to compress: ",
+            inputGaveUp, 255);
+  ExpectRun(work.run("m\nin\nin"),
+            Welcome() + Menu() + kMatchPrompts + CannotOpen("in") +
+                "Please enter the second filename: ",
+            inputGaveUp, 255);
+  EXPECT_FALSE(work.exists("out"));
+}
+
+TEST_F(DialogueTest, CarriageReturnLineFeedAnswersWorkLikeLineFeeds) {
+  ExpectRun(work.run("c\r\nin\r\nout\r\nq\r\n"),
+            Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(), "", 0);
+  EXPECT_EQ(work.read("out").size(), 21u);
+  EXPECT_FALSE(work.exists("out\r"));
+}
+
+TEST_F(DialogueTest, InputOpenerRefusesNamesThatDoNotOpen) {
+  // Names are used exactly as typed: "in " and "\"in\"" are other names.
+  for (const char* bad : {"", "missing", "sub", "sub/", "in ", "\"in\"", "nodir/in"}) {
+    SCOPED_TRACE(testing::PrintToString(bad));
+    ExpectRun(work.run("c\n" + std::string(bad) + "\nin\nout\nq\n"),
+              Welcome() + Menu() + "Please enter the filename to compress: " + CannotOpen(bad) +
+                  kCompressAbc + Menu() + GoodBye(),
+              "", 0);
+  }
+  // Several refusals in a row, each answered the same way.
+  ExpectRun(work.run("c\n\nsub\nin\nout\nq\n"),
+            Welcome() + Menu() + "Please enter the filename to compress: " + CannotOpen("") +
+                "Please enter the filename to compress: " + CannotOpen("sub") + kCompressAbc +
+                Menu() + GoodBye(),
+            "", 0);
+}
+
+TEST_F(DialogueTest, OutputOpenerRefusesEveryNameOfTheInputFile) {
+  fs::create_hard_link(work.path("in"), work.path("hardlink"));
+  fs::create_symlink("in", work.path("symlink"));
+  fs::create_symlink(work.path("in"), work.path("sub/deep-link"));
+  const std::string absolute = work.path("in").string();
+  for (const std::string& bad : {std::string("in"), std::string("./in"), absolute,
+                                 std::string("sub/../in"), std::string("hardlink"),
+                                 std::string("symlink"), std::string("sub/deep-link"),
+                                 std::string(""), std::string("sub"), std::string("nodir/out")}) {
+    SCOPED_TRACE(bad);
+    ExpectRun(work.run("c\nin\n" + bad + "\nout\nq\n"),
+              Welcome() + Menu() + kCompressPrompts + CannotOpen(bad) +
+                  "Please enter the filename to write the compressed results: " +
+                  "Compressing (this may take a while)... done.\n" +
+                  "3 bytes compressed to 21 bytes (700% of original size).\n\n" + Menu() +
+                  GoodBye(),
+              "", 0);
+    EXPECT_EQ(work.read("in"), "abc");
+  }
+  // The same holds when the input was itself given through a link.
+  ExpectRun(work.run("c\nsymlink\nin\nout\nq\n"),
+            Welcome() + Menu() + kCompressPrompts + CannotOpen("in") +
+                "Please enter the filename to write the compressed results: " +
+                "Compressing (this may take a while)... done.\n" +
+                "3 bytes compressed to 21 bytes (700% of original size).\n\n" + Menu() + GoodBye(),
+            "", 0);
+  EXPECT_EQ(work.read("in"), "abc");
+}
+
+TEST_F(DialogueTest, DecompressOutputOpenerRefusesTheInputUnderAnotherName) {
+  work.write("in.huf", std::string("SE97=1|98=1|99=1|-1=\x9C"));
+  ExpectRun(work.run("d\nin.huf\n./in.huf\nout\nq\n"),
+            Welcome() + Menu() + kDecompressPrompts + CannotOpen("./in.huf") +
+                "Please enter the filename to write the uncompressed results: " +
+                "Decompressing (this may take a while).... done.\n" +
+                "21 bytes inflated to 3 bytes.\n\n" + Menu() + GoodBye(),
+            "", 0);
+  EXPECT_EQ(work.read("out"), "abc");
+}
+
+TEST_F(DialogueTest, OutputOpenerCutsAnExistingOtherFile) {
+  work.write("out", std::string(10000, 'z'));
+  ExpectRun(work.run("c\nin\nout\nq\n"), Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(),
+            "", 0);
+  EXPECT_EQ(work.read("out"), std::string("SE97=1|98=1|99=1|-1=\x9C"));
+}
+
+TEST_F(DialogueTest, MatchRefusesOnlyTheSameStringNotAnotherNameOfTheFile) {
+  const std::string match = "Comparing the two files... contents match in all positions!\n\n";
+  ExpectRun(work.run("m\nin\n./in\nq\n"),
+            Welcome() + Menu() + kMatchPrompts + match + Menu() + GoodBye(), "", 0);
+  ExpectRun(work.run("m\nin\nin\n./in\nq\n"),
+            Welcome() + Menu() + kMatchPrompts + CannotOpen("in") +
+                "Please enter the second filename: " + match + Menu() + GoodBye(),
+            "", 0);
+}
