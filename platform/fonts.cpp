@@ -195,6 +195,7 @@ Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Open(const FontRequest& request) {
   if (request.faceName.size() > kMaxFaceNameLength) return nullptr;
+  if (request.size > kMaxFontPixelSize || request.size < -kMaxFontPixelSize) return nullptr;
   std::lock_guard<std::recursive_mutex> guard(LibraryLock());
   if (!FcInit() || !FreeTypeLibrary()) return nullptr;
 
@@ -278,30 +279,38 @@ const Font::Glyph& Font::GlyphFor(unsigned char byte) const {
   return glyph;
 }
 
-int Font::TextWidth(std::string_view text) const {
-  int width = 0;
+long long Font::TextWidth(std::string_view text) const {
+  long long width = 0;
   for (unsigned char c : text) width += GlyphFor(c).advance;
   return width;
 }
 
-TextMask Font::RenderMask(std::string_view text) const {
+TextMask Font::RenderMask(std::string_view text, long long firstColumn, int columns) const {
+  if (columns < 0) columns = static_cast<int>(std::max(0LL, TextWidth(text) - firstColumn));
   TextMask mask;
-  mask.width = TextWidth(text);
+  mask.width = columns;
   mask.height = metrics_.cellHeight;
   mask.bits.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
-  int penX = 0;
+  const long long boxWidth = TextWidth(text);
+  const long long windowLeft = std::max(0LL, firstColumn);
+  const long long windowRight = std::min(boxWidth, firstColumn + columns);
+  // Invariant: penX is the box column where the next glyph's origin lies.
+  long long penX = 0;
   for (unsigned char c : text) {
     const Glyph& glyph = GlyphFor(c);
-    const int originX = penX + glyph.left;
+    const long long glyphLeft = penX + glyph.left;
+    penX += glyph.advance;
+    if (glyphLeft >= windowRight || glyphLeft + glyph.width <= windowLeft) continue;
     const int originY = metrics_.ascent - glyph.top;
-    // Only the part of the glyph inside the box is copied.
-    const int x0 = std::max(0, -originX), x1 = std::min(glyph.width, mask.width - originX);
+    // Only the part of the glyph inside both the box and the window is set.
+    const int x0 = static_cast<int>(std::max(0LL, windowLeft - glyphLeft));
+    const int x1 = static_cast<int>(std::min<long long>(glyph.width, windowRight - glyphLeft));
     const int y0 = std::max(0, -originY), y1 = std::min(glyph.rows, mask.height - originY);
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
         if (glyph.ink[static_cast<std::size_t>(y) * glyph.width + x])
-          mask.bits[static_cast<std::size_t>(originY + y) * mask.width + originX + x] = 1;
-    penX += glyph.advance;
+          mask.bits[static_cast<std::size_t>(originY + y) * mask.width +
+                    static_cast<std::size_t>(glyphLeft + x - firstColumn)] = 1;
   }
   return mask;
 }

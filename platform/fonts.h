@@ -29,6 +29,8 @@ struct FontRequest {
 };
 
 inline constexpr int kDefaultCharacterHeight = 12;
+// Larger sizes, either way, are refused.
+inline constexpr int kMaxFontPixelSize = 4096;
 
 // Vertical metrics in pixels. cellHeight = ascent + descent; the character
 // (em) height is cellHeight - internalLeading; a line of text takes
@@ -42,9 +44,10 @@ struct FontMetrics {
 };
 
 // A text rendered as one bit per pixel: `width` x `height` pixels, one byte
-// per pixel (1 = glyph ink, 0 = nothing), rows top first. The box is as wide
-// as the text's advance and as high as the font's cell; the baseline is row
-// `ascent`. Ink that a glyph would put outside the box is clipped.
+// per pixel (1 = glyph ink, 0 = nothing), rows top first. The text's box is
+// as wide as its advance and as high as the font's cell; the baseline is
+// row `ascent`. Ink that a glyph would put outside the box is clipped, and
+// where glyphs overlap their ink is set once.
 struct TextMask {
   int width = 0;
   int height = 0;
@@ -64,7 +67,8 @@ class Font {
   // name's metric-compatible equivalents (so "Arial" may be served by a
   // face with the same metrics under another name). A substitute chosen only
   // because it is a general fallback is refused. Also refused: names longer
-  // than kMaxFaceNameLength bytes, and fonts that cannot be loaded or sized.
+  // than kMaxFaceNameLength bytes, sizes beyond kMaxFontPixelSize, and
+  // fonts that cannot be loaded or sized.
   static std::unique_ptr<Font> Open(const FontRequest& request);
 
   ~Font();
@@ -79,10 +83,14 @@ class Font {
   const std::string& FileFamily() const { return fileFamily_; }
   const FontMetrics& Metrics() const { return metrics_; }
 
-  // Width of the text in pixels: the sum of the glyph advances.
-  int TextWidth(std::string_view text) const;
-  // The text's glyphs in a box of TextWidth(text) x Metrics().cellHeight.
-  TextMask RenderMask(std::string_view text) const;
+  // Width of the text in pixels: the sum of the glyph advances (64 bits: a
+  // long enough text is wider than an int).
+  long long TextWidth(std::string_view text) const;
+  // The text's glyphs in its box of TextWidth(text) x Metrics().cellHeight
+  // pixels, or only the columns [firstColumn, firstColumn + columns) of it
+  // (columns < 0: to the box's right edge), so that a text far wider than
+  // the surface costs no more than the part that shows.
+  TextMask RenderMask(std::string_view text, long long firstColumn = 0, int columns = -1) const;
 
  private:
   struct Glyph;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/fonts.h"
@@ -81,6 +82,9 @@ TEST(Fonts, FacesTheSystemLacksAreRefused) {
     EXPECT_EQ(OpenFace(name, 12), nullptr) << name;
   }
   EXPECT_EQ(OpenFace(std::string(platform::kMaxFaceNameLength + 1, 'a'), 12), nullptr);
+  EXPECT_EQ(OpenFace("Arial", platform::kMaxFontPixelSize + 1), nullptr);
+  EXPECT_EQ(OpenFace("Arial", -platform::kMaxFontPixelSize - 1), nullptr);
+  EXPECT_EQ(OpenFace("Arial", INT_MIN), nullptr);
 }
 
 TEST(Fonts, EmptyNameTakesTheSystemsChoice) {
@@ -102,6 +106,36 @@ TEST(Fonts, MaskIsTheAdvanceWideAndTheCellHigh) {
   EXPECT_EQ(font->TextWidth(""), 0);
   EXPECT_EQ(font->TextWidth("ab"), font->TextWidth("a") + font->TextWidth("b"));
   EXPECT_GT(font->TextWidth("W"), font->TextWidth("i"));
+}
+
+TEST(Fonts, AWindowOfTheMaskIsTheSameSliceOfTheWholeMask) {
+  auto font = OpenFace("Arial", 16, false, true);
+  ASSERT_NE(font, nullptr);
+  const std::string text = "Vivid WAVY text";
+  const auto whole = font->RenderMask(text);
+  const struct {
+    long long first;
+    int columns;
+  } windows[] = {{0, whole.width}, {5, 20}, {-7, 12}, {whole.width - 3, 10}, {whole.width + 4, 6}};
+  for (const auto& w : windows) {
+    const auto part = font->RenderMask(text, w.first, w.columns);
+    ASSERT_EQ(part.width, w.columns);
+    ASSERT_EQ(part.height, whole.height);
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x) {
+        const long long column = w.first + x;
+        const bool expected = column >= 0 && column < whole.width && whole.InkAt(static_cast<int>(column), y);
+        ASSERT_EQ(part.InkAt(x, y), expected) << w.first << " " << x << "," << y;
+      }
+  }
+}
+
+TEST(Fonts, WidthOfAVeryLongTextIsExact) {
+  auto font = OpenFace("Arial", 12);
+  ASSERT_NE(font, nullptr);
+  const std::string text(3'000'000, 'W');
+  EXPECT_EQ(font->TextWidth(text), 3'000'000LL * font->TextWidth("W"));
+  EXPECT_EQ(font->RenderMask(text, 1'000'000, 40).width, 40);
 }
 
 TEST(Fonts, GlyphsSitOnTheBaseline) {
