@@ -1,0 +1,162 @@
+// Elliptical arcs. The ellipse is the one inscribed in the box's area: a
+// pixel is inside when its centre is, and the curve is the inner boundary
+// of that pixel set (inside pixels with a 4-neighbour outside), which is
+// 8-connected, one pixel thick and symmetric about both axes of the box.
+// An arc keeps the curve pixels whose direction from the centre lies in
+// the counterclockwise sector from the start ray to the end ray.
+//
+// All tests are exact integer arithmetic in doubled coordinates centred on
+// the box: pixel (x, y) is X = 2x + 1 - (L + R), Y = 2y + 1 - (T + B), and
+// it is inside when X^2 H^2 + Y^2 W^2 <= W^2 H^2 (W = R - L, H = B - T).
+// Boxes beyond kExactSide pixels use long double for the row widths.
+// Work is bounded by the rows and columns of the bitmap, not of the box.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "platform/raster/drawing_context.h"
+
+namespace raster {
+namespace {
+
+using Wide = __int128;
+
+constexpr long long kExactSide = 1LL << 30;
+
+struct Vec {
+  long long x, y;  // doubled, y upward
+};
+
+Wide Cross(const Vec& a, const Vec& b) { return Wide{a.x} * b.y - Wide{a.y} * b.x; }
+Wide Dot(const Vec& a, const Vec& b) { return Wide{a.x} * b.x + Wide{a.y} * b.y; }
+
+// The counterclockwise sector from ray s to ray e (both from the centre).
+class Sector {
+ public:
+  Sector(Vec s, Vec e) : s_(s), e_(e) {
+    if (s_.x == 0 && s_.y == 0) s_ = Vec{1, 0};
+    if (e_.x == 0 && e_.y == 0) e_ = Vec{1, 0};
+    const Wide turn = Cross(s_, e_);
+    if (turn > 0)
+      kind_ = Kind::Narrow;
+    else if (turn < 0)
+      kind_ = Kind::Wide;
+    else
+      kind_ = Dot(s_, e_) > 0 ? Kind::Whole : Kind::Half;
+  }
+
+  bool Whole() const { return kind_ == Kind::Whole; }
+
+  bool Holds(const Vec& v) const {
+    switch (kind_) {
+      case Kind::Whole:
+        return true;
+      case Kind::Half:
+        return Cross(s_, v) >= 0;
+      case Kind::Narrow:
+        return Cross(s_, v) >= 0 && Cross(v, e_) >= 0;
+      case Kind::Wide:
+        return Cross(s_, v) >= 0 || Cross(v, e_) >= 0;
+    }
+    return false;
+  }
+
+ private:
+  enum class Kind { Whole, Half, Narrow, Wide };
+  Vec s_, e_;
+  Kind kind_;
+};
+
+// Row geometry of the ellipse inscribed in [left, right) x [top, bottom).
+class EllipseRows {
+ public:
+  EllipseRows(long long left, long long top, long long right, long long bottom)
+      : left_(left), top_(top), right_(right), bottom_(bottom), w_(right - left),
+        h_(bottom - top), exact_(w_ <= kExactSide && h_ <= kExactSide) {}
+
+  // The inside pixels of row y as the columns [first, last]; false when the
+  // row has none.
+  bool Span(long long y, long long& first, long long& last) const {
+    if (y < top_ || y >= bottom_) return false;
+    const long long yy = 2 * y + 1 - (top_ + bottom_);
+    // Largest X of the row's parity (that of w + 1) with X^2 h^2 <= w^2 (h^2 - Y^2).
+    const long double ratio = 1.0L - (static_cast<long double>(yy) / h_) * (static_cast<long double>(yy) / h_);
+    long long xx = static_cast<long long>(std::floor(w_ * std::sqrt(std::max(ratio, 0.0L))));
+    if (((xx ^ (w_ + 1)) & 1) != 0) --xx;
+    if (exact_) {
+      const Wide limit = Wide{w_} * w_ * (Wide{h_} * h_ - Wide{yy} * yy);
+      const Wide h2 = Wide{h_} * h_;
+      while (Wide{xx + 2} * (xx + 2) * h2 <= limit) xx += 2;
+      while (xx >= 0 && Wide{xx} * xx * h2 > limit) xx -= 2;
+    }
+    if (xx < 0) return false;
+    first = (-xx + left_ + right_ - 1) / 2;
+    last = (xx + left_ + right_ - 1) / 2;
+    return true;
+  }
+
+  Vec Direction(long long x, long long y) const {
+    return Vec{2 * x + 1 - (left_ + right_), (top_ + bottom_) - (2 * y + 1)};
+  }
+
+ private:
+  long long left_, top_, right_, bottom_, w_, h_;
+  bool exact_;
+};
+
+}  // namespace
+
+void DrawingContext::DrawArc(const Rect& box, Point startRadial, Point endRadial) {
+  Bitmap& bitmap = *target_;
+  if (!pen_.visible || bitmap.empty()) return;
+  long long left = box.left, right = box.right, top = box.top, bottom = box.bottom;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (left == right || top == bottom) return;
+
+  const EllipseRows rows(left, top, right, bottom);
+  const Sector sector(rows.Direction(startRadial.x, startRadial.y),
+                      rows.Direction(endRadial.x, endRadial.y));
+  const std::uint32_t colour = pen_.colour.value;
+  const long long yFirst = std::max<long long>(top, 0);
+  const long long yEnd = std::min<long long>(bottom, bitmap.height());
+  const long long width = bitmap.width();
+
+  auto plotRun = [&](long long y, long long x0, long long x1) {  // columns [x0, x1]
+    x0 = std::max<long long>(x0, 0);
+    x1 = std::min<long long>(x1, width - 1);
+    std::uint32_t* row = bitmap.Row(static_cast<int>(y));
+    for (long long x = x0; x <= x1; ++x)
+      if (sector.Whole() || sector.Holds(rows.Direction(x, y))) row[x] = MixPixel(mix_, row[x], colour);
+  };
+
+  for (long long y = yFirst; y < yEnd; ++y) {
+    long long first, last;
+    if (!rows.Span(y, first, last)) continue;
+    // Interior pixels: inside, with both horizontal neighbours inside and the
+    // pixels above and below inside too.
+    long long inFirst = first + 1, inLast = last - 1;
+    long long a, b;
+    if (rows.Span(y - 1, a, b)) {
+      inFirst = std::max(inFirst, a);
+      inLast = std::min(inLast, b);
+    } else {
+      inLast = inFirst - 1;
+    }
+    if (rows.Span(y + 1, a, b)) {
+      inFirst = std::max(inFirst, a);
+      inLast = std::min(inLast, b);
+    } else {
+      inLast = inFirst - 1;
+    }
+    if (inFirst > inLast) {
+      plotRun(y, first, last);
+    } else {
+      plotRun(y, first, inFirst - 1);
+      plotRun(y, inLast + 1, last);
+    }
+  }
+}
+
+}  // namespace raster
