@@ -1,0 +1,1 @@
+vx_add_test(vxdraw_script_test ${CMAKE_CURRENT_LIST_DIR}/vxdraw_script_test.cpp LIBS vxdraw_script)

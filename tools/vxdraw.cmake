@@ -1,0 +1,13 @@
+# vxdraw, the drawing-script program. The parser and runner are a library of
+# their own so that the tests can drive them without the graphics window.
+add_library(vxdraw_script STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_runner.cpp)
+target_include_directories(vxdraw_script PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_executable(vxdraw
+  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/graphics_operations.cpp)
+target_link_libraries(vxdraw PRIVATE vxdraw_script vx_program)
+install(TARGETS vxdraw RUNTIME DESTINATION bin)
