@@ -17,7 +17,7 @@ using platform::Picture;
 
 fs::path Fixture(const std::string& name) {
   const char* root = std::getenv("VX_SOURCE_DIR");
-  return fs::path(root ? root : ".") / "tests/platform/pictures" / name;
+  return fs::path(root ? root : VX_TEST_SOURCE_DIR) / "tests/platform/pictures" / name;
 }
 
 Picture Decode(const std::string& name) {
@@ -64,6 +64,7 @@ TEST(Pictures, JpegDecodesToItsSizeAndNearColours) {
 
 TEST(Pictures, AlphaIsKept) {
   const Picture p = Decode("alpha.png");
+  ASSERT_EQ(p.width, 4);
   ExpectPixel(p, 1, 1, 255, 0, 0, 128);
   EXPECT_EQ(p.PixelAt(0, 0)[3], 0);
 }
