@@ -1,0 +1,121 @@
+// Shared by the Huffman suites: a folder per test, file helpers, the exact
+// console line of a fatal error, and the per-bit reference coder that the
+// bulk paths must match byte for byte.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bitstream/ibitstream.h"
+#include "bitstream/obitstream.h"
+#include "huffman/encoding.h"
+
+namespace huffman_test {
+
+namespace fs = std::filesystem;
+
+// The regular expression that matches exactly the error line of `message`.
+inline std::string ErrorLine(const std::string& message) {
+  std::string pattern = "^Error: ";
+  for (char c : message) {
+    if (std::string(".[]{}()*+?|^$\\").find(c) != std::string::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "\n$";
+}
+
+class HuffmanFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir = fs::temp_directory_path() / ("vx240_huff_" + name + "_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  std::string contents(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(path(name), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // compress from file `from` to file `to`.
+  void compressFile(const std::string& from, const std::string& to) const {
+    ibitstream in;
+    obitstream out;
+    in.open(path(from).c_str());
+    out.open(path(to).c_str());
+    Encoding().compress(in, out);
+  }
+
+  void decompressFile(const std::string& from, const std::string& to) const {
+    ibitstream in;
+    obitstream out;
+    in.open(path(from).c_str());
+    out.open(path(to).c_str());
+    Encoding().decompress(in, out);
+  }
+
+  std::string compressed(const std::string& input) const {
+    write("plain", input);
+    compressFile("plain", "packed");
+    return contents("packed");
+  }
+
+  std::string decompressed(const std::string& packed) const {
+    write("packed", packed);
+    decompressFile("packed", "restored");
+    return contents("restored");
+  }
+
+  fs::path dir;
+};
+
+// The straightforward way: every bit through writebit.
+inline void ReferenceCompress(ibitstream& in, obitstream& out) {
+  Encoding encoding;
+  encoding.buildFromStream(in);
+  encoding.writeEncodingTable(out);
+  in.rewind();
+  int c;
+  while ((c = in.get()) != EOF) {
+    for (char bit : encoding.bitpatternForChar(c)) out.writebit(bit - '0');
+  }
+  for (char bit : encoding.bitpatternForChar(END_SYMBOL)) out.writebit(bit - '0');
+}
+
+// The straightforward way: readbit and a lookup of the growing pattern
+// after every bit. Returns false if the data ends before the end symbol.
+inline bool ReferenceDecompress(ibitstream& in, obitstream& out) {
+  Encoding encoding;
+  encoding.readEncodingTable(in);
+  std::string pattern;
+  int bit;
+  while ((bit = in.readbit()) != -1) {
+    pattern += static_cast<char>('0' + bit);
+    int symbol = encoding.charForBitpattern(pattern);
+    if (symbol == END_SYMBOL) return true;
+    if (symbol != -1) {
+      out.put(static_cast<char>(symbol));
+      pattern.clear();
+    }
+  }
+  return false;
+}
+
+}  // namespace huffman_test
