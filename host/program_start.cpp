@@ -1,0 +1,73 @@
+// The host's start of a program and the end of its run, in this order:
+// "/advanced", "/version", the console, a note to the debug output, main,
+// the exit prompt and the clean-up.
+#include <atomic>
+#include <string>
+
+#include "host/console_host.h"
+#include "host/debug_heap.h"
+#include "host/host_start.h"
+#include "platform/debug_output.h"
+#include "platform/message_box.h"
+#include "vx/host.h"
+
+// The start of the program's own image, placed by the linker: the nearest
+// thing to a module instance handle, and never null.
+extern "C" char __executable_start;
+
+namespace {
+
+std::atomic<int> leakMessageShown{0};
+
+constexpr int kAdvancedHeapFlags = kHeapTrackAllocations | kHeapCheckAlways | kHeapLeakCheckAtExit;
+
+constexpr const char* kSymbolNote =
+    "ZIZAR: the \"no matching symbolic information\"messages\n"
+    "       are normal and nothing to worry about.\n";
+
+// The debug heap's dump client: the first leaked block shows the box.
+void LeakReportHook(const void*, std::size_t) {
+  if (leakMessageShown.exchange(1) != 0) return;
+  platform::MessageBoxStyle style;
+  style.icon = platform::MessageBoxIcon::Warning;
+  platform::ShowMessageBox("Memory leaks detected!  View debugger output log for details.",
+                           "ZIZar application", style);
+}
+
+void FinishRun() {
+  PromptForExit();
+  CloseConsoleHost();
+}
+
+}  // namespace
+
+int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
+  if (commandTail == "/advanced") {
+    SetDebugHeapDumpClient(LeakReportHook);
+    SetDebugHeapFlags(kAdvancedHeapFlags);
+  }
+  if (commandTail == "/version") {
+    ShowLibraryInfo();
+    return 0;
+  }
+  programInstance = &__executable_start;
+  if (!SetUpConsole()) {
+    platform::MessageBoxStyle style;
+    style.icon = platform::MessageBoxIcon::Warning;
+    platform::ShowMessageBox("ZIZar environment cannot initialize properly.  The program cannot run.",
+                             "ZIZar application", style);
+    return 0;
+  }
+  platform::WriteDebugOutput(kSymbolNote);
+  BeginClientBlocks();
+  try {
+    programMain();
+  } catch (...) {
+    EndClientBlocks();
+    FinishRun();
+    throw;
+  }
+  EndClientBlocks();
+  FinishRun();
+  return 0;
+}

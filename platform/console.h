@@ -1,0 +1,51 @@
+// The program's console: the terminal the program runs in.
+//
+// When standard input and standard output are both terminals, the console is
+// titled and coloured through the terminal's control sequences, and given back
+// as it was when the program ends (also when it ends through exit() without
+// the host's clean-up). On pipes and files nothing here writes a single byte,
+// so transcripts stay exact.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Takes the terminal over as the program's console. False when a standard
+// stream (input, output or error) is not open, so there is no console.
+bool AttachConsole();
+
+// True after AttachConsole when standard input and output are terminals.
+bool ConsoleIsTerminal();
+
+// Pushes the terminal's present title on its title stack (restored by
+// ReleaseConsole), then sets the title. Control bytes in the title are shown
+// as '?', so a title cannot carry control sequences of its own.
+void SaveConsoleTitle();
+void WriteConsoleTitle(std::string_view title);
+
+// Black text on a bright white background for all later output; the screen
+// from the cursor down takes the background at once.
+void SetConsoleColors();
+
+// Line input with echo and the control keys (canonical mode, echo, signals,
+// carriage return read as line feed), as a console line read expects. False
+// when the terminal's mode cannot be read.
+bool SetConsoleLineInput();
+
+// Standard input, output and error unbuffered, the C++ streams kept in step
+// with them, so that output of both kinds interleaves in order.
+void MakeStandardStreamsUnbuffered();
+
+// The terminal's size in text rows and columns; false when it cannot be read.
+bool ReadConsoleSize(int& rows, int& columns);
+
+// True when a read of standard input would not block: a line is waiting
+// (typed ahead, or in a pipe), or input has ended. Never consumes input.
+bool ConsoleInputReady();
+
+// Gives the terminal back: colours, input mode and title as they were. Only
+// the first call acts.
+void ReleaseConsole();
+
+}  // namespace platform
