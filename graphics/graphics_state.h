@@ -11,6 +11,7 @@
 // once InitGraphics has returned.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -106,7 +107,7 @@ struct GraphicsState {
   platform::MenuBar windowMenu;
   int flushTimer = 0;
   const platform::WindowMessage* paintInfo = nullptr;  // the paint in progress
-  raster::DrawingContext surfaceDC;  // draws into surfaceBitmap
+  raster::DrawingContext surfaceDC{surfaceBitmap};  // draws into surfaceBitmap
   raster::Bitmap surfaceBitmap;
   int surfaceWidth = 0;
   int surfaceHeight = 0;
@@ -153,6 +154,9 @@ struct GraphicsState {
   std::mutex surfaceLock;
   // Guards windowTitle (set from any thread).
   std::mutex titleLock;
+  // The text colour of surfaceDC: what text and the 0 bits of fill patterns
+  // are painted in (set by PrepareStroke).
+  raster::Rgb surfaceTextColor{0};
 };
 
 // The process-wide state. Never destroyed: the window thread may still run
@@ -180,13 +184,20 @@ void FlushChanges();
 // Fills the surface with white and shows it.
 void ClearDrawing();
 
-inline int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
-inline int RoundBiased(double value) { return static_cast<int>(std::floor(value + kRoundingBias + 0.5)); }
+// Pixel positions are kept within +-1e9, so that a box's far edge
+// (position plus size) still fits an int; a NaN position becomes 0.
+inline constexpr double kPixelLimit = 1e9;
+inline int ClampToPixels(double value) {
+  if (!(value == value)) return 0;
+  return static_cast<int>(std::clamp(value, -kPixelLimit, kPixelLimit));
+}
+inline int RoundBiased(double value) { return ClampToPixels(std::floor(value + kRoundingBias + 0.5)); }
 
 inline int ColumnOf(double x) { return RoundBiased(x * State().pixelsPerInchX); }
 inline int RowOf(double y) {
   return RoundBiased((State().windowHeightInches - y) * State().pixelsPerInchY);
 }
+inline int RoundHalfUp(double value) { return ClampToPixels(std::floor(value + 0.5)); }
 inline int PixelsAcross(double length) { return RoundBiased(length * State().pixelsPerInchX); }
 inline int PixelsDown(double length) { return RoundBiased(length * State().pixelsPerInchY); }
 inline double InchesFromColumns(int count) { return count / State().pixelsPerInchX; }

@@ -1,0 +1,97 @@
+// The colour table: named colours, the current colour, and the rule that
+// turns a colour into the surface's 24-bit value.
+#include <cstring>
+
+#include "graphics/graphics_state.h"
+#include "vx/graphics.h"
+#include "vx/support.h"
+
+namespace graphics {
+namespace {
+
+// A public operation works on its argument up to the first zero byte.
+std::string UpToZeroByte(const std::string& text) { return std::string(text.c_str()); }
+
+bool NamesEqualIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+int FindColorIndex(const std::string& name) {
+  const auto& table = State().colorTable;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (NamesEqualIgnoringCase(table[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::uint8_t IntensityToByte(double intensity) {
+  return static_cast<std::uint8_t>(static_cast<long long>(intensity * 256 - kRoundingBias) & 0xFF);
+}
+
+}  // namespace
+
+raster::Rgb ColorToRGBValue(const ColorEntry& entry) {
+  return raster::Rgb::FromBytes(IntensityToByte(entry.red), IntensityToByte(entry.green),
+                                IntensityToByte(entry.blue));
+}
+
+void InstallStandardColors() {
+  DefineColor("Black", 0, 0, 0);
+  DefineColor("Dark Gray", 0.35, 0.35, 0.35);
+  DefineColor("Gray", 0.6, 0.6, 0.6);
+  DefineColor("Light Gray", 0.75, 0.75, 0.75);
+  DefineColor("White", 1, 1, 1);
+  DefineColor("Brown", 0.35, 0.2, 0.05);
+  DefineColor("Red", 1, 0, 0);
+  DefineColor("Orange", 1, 0.4, 0.1);
+  DefineColor("Yellow", 1, 1, 0);
+  DefineColor("Green", 0, 1, 0);
+  DefineColor("Blue", 0, 0, 1);
+  DefineColor("Violet", 0.93, 0.5, 0.93);
+  DefineColor("Magenta", 1, 0, 1);
+  DefineColor("Cyan", 0, 1, 1);
+}
+
+}  // namespace graphics
+
+using namespace graphics;
+
+void DefineColor(std::string name, double red, double green, double blue) {
+  RequireGraphics();
+  for (double intensity : {red, green, blue}) {
+    if (intensity < 0 || intensity > 1) {
+      FatalError("DefineColor: All color intensities must be between 0 and 1");
+    }
+  }
+  ColorEntry entry{UpToZeroByte(name), red, green, blue};
+  int index = FindColorIndex(entry.name);
+  auto& table = State().colorTable;
+  if (index < 0) {
+    table.push_back(std::move(entry));
+  } else {
+    table[static_cast<std::size_t>(index)] = std::move(entry);
+  }
+}
+
+void UseColor(std::string name) {
+  RequireGraphics();
+  std::string wanted = UpToZeroByte(name);
+  int index = FindColorIndex(wanted);
+  if (index < 0) FatalError("Undefined color: " + wanted);
+  State().currentColorIndex = index;
+}
+
+std::string CurrentColorName() {
+  RequireGraphics();
+  return State().colorTable.at(static_cast<std::size_t>(State().currentColorIndex)).name;
+}
+
+void UseCustomColor(double red, double green, double blue) {
+  DefineColor("__CUSTOM__", red, green, blue);
+  UseColor("__CUSTOM__");
+}

@@ -1,0 +1,63 @@
+// Showing the drawing, the pointer, and the display queries.
+#include <thread>
+
+#include "graphics/graphics_state.h"
+#include "vx/graphics.h"
+
+using namespace graphics;
+
+void RefreshDisplay() {
+  RequireGraphics();
+  FlushChanges();
+}
+
+double PointerX() {
+  RequireGraphics();
+  return State().pointerX.load(std::memory_order_relaxed) / State().pixelsPerInchX;
+}
+
+double PointerY() {
+  RequireGraphics();
+  return State().windowHeightInches -
+         State().pointerY.load(std::memory_order_relaxed) / State().pixelsPerInchY;
+}
+
+bool IsPointerPressed() {
+  RequireGraphics();
+  return State().pointerPressed.load(std::memory_order_relaxed);
+}
+
+namespace {
+void AwaitPointer(bool pressed) {
+  RequireGraphics();
+  FlushChanges();
+  while (State().pointerPressed.load(std::memory_order_relaxed) != pressed) {
+    std::this_thread::yield();
+  }
+}
+}  // namespace
+
+void AwaitPointerPress() { AwaitPointer(true); }
+void AwaitPointerRelease() { AwaitPointer(false); }
+
+bool DisplayShowsColor() {
+  RequireGraphics();
+  int colors = State().graphicsWindow->ColorCount();
+  return colors >= 16 || colors < 0;
+}
+
+double NominalResolution() { return kNominalResolution; }
+
+namespace {
+// The desktop of the open window, or of a backend opened just to ask.
+platform::ScreenSize Desktop() {
+  GraphicsState& state = State();
+  if (state.graphicsInitialized.load() && state.graphicsWindow) {
+    return state.graphicsWindow->DesktopSize();
+  }
+  return platform::OpenWindowBackend()->DesktopSize();
+}
+}  // namespace
+
+double DesktopWidthInches() { return Desktop().width * (1 / kNominalResolution); }
+double DesktopHeightInches() { return Desktop().height * (1 / kNominalResolution); }

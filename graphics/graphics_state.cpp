@@ -1,0 +1,68 @@
+// The shared graphics state, the guard, the change recorder and the flush.
+#include "graphics/graphics_state.h"
+
+#include "platform/debug_output.h"
+#include "vx/support.h"
+
+namespace graphics {
+
+GraphicsState& State() {
+  static GraphicsState* state = new GraphicsState;
+  return *state;
+}
+
+void BoundedLock::Acquire() {
+  if (semaphore_.try_acquire_for(kLockWait)) return;
+  static std::atomic<bool> reported{false};
+  if (!reported.exchange(true)) {
+    platform::WriteDebugOutput(
+        "ZIZAR: pendingLock was not released within 3000 ms; still waiting for it.\n");
+  }
+  semaphore_.acquire();
+}
+
+void RequireGraphics() {
+  if (!State().graphicsInitialized.load()) FatalError("InitGraphics has not been called");
+}
+
+void MarkChanged(const raster::Rect& rect) {
+  GraphicsState& state = State();
+  PendingLockHolder hold(*state.pendingLock);
+  state.pendingRegion.Add(rect);
+  state.changesPending = true;
+}
+
+void FlushChanges() {
+  GraphicsState& state = State();
+  if (std::this_thread::get_id() == state.clientThreadId.load()) {
+    // The window thread answers by running this operation itself.
+    platform::WindowMessage request;
+    request.kind = platform::WindowMessageKind::FlushRequest;
+    state.graphicsWindow->SendMessage(request);
+    return;
+  }
+  // The region is taken out under the lock and repainted after it: a
+  // repaint asked for from a third thread waits for the window thread,
+  // which may itself be waiting for the lock in its loop.
+  std::vector<raster::Rect> area;  // empty: the whole client area
+  {
+    PendingLockHolder hold(*state.pendingLock);
+    area = state.pendingRegion.rects();
+    state.pendingRegion.Clear();
+    state.changesPending = false;
+  }
+  state.graphicsWindow->RepaintNow(area);
+}
+
+void ClearDrawing() {
+  GraphicsState& state = State();
+  {
+    SurfaceAccess access;
+    state.surfaceDC.FillWhite();
+  }
+  MarkChanged(raster::Rect{0, 0, state.surfaceWidth, state.surfaceHeight});
+  RequireGraphics();
+  FlushChanges();
+}
+
+}  // namespace graphics

@@ -1,0 +1,4 @@
+# The graphics window seam and its off-screen backend.
+target_sources(vx PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/offscreen_window.cpp)
