@@ -1,0 +1,165 @@
+// Pictures: messages for every failure, sizes, and the pixels drawn.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "graphics_test_support.h"
+#include "platform/pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using graphics::State;
+using graphicstest::PixelsPerInchX;
+using graphicstest::PixelsPerInchY;
+using graphicstest::Snapshot;
+
+fs::path Fixture(const std::string& name) { return fs::path(VX_TEST_SOURCE_DIR) / "tests/platform/pictures" / name; }
+
+// Each test runs in a fresh folder of its own with a "pictures" folder in
+// it. The child processes of death tests inherit the folder through the
+// environment and leave it to the parent to remove.
+class PictureFolder {
+ public:
+  PictureFolder() {
+    old_ = fs::current_path();
+    if (const char* inherited = std::getenv("VX_PICTURE_TEST_DIR"); inherited && fs::exists(inherited)) {
+      fs::current_path(inherited);
+      return;
+    }
+    owner_ = true;
+    dir_ = fs::temp_directory_path() / ("vx_graphics_pictures_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pictures" / "sub");
+    for (const char* name : {"grid.png", "grid.bmp", "grid.gif", "alpha.png", "block.jpg"})
+      fs::copy_file(Fixture(name), dir_ / "pictures" / name);
+    fs::copy_file(Fixture("grid.png"), dir_ / "pictures" / "sub" / "grid.png");
+    { std::ofstream(dir_ / "pictures" / "empty.png", std::ios::binary); }
+    std::ofstream(dir_ / "pictures" / "notes.txt") << "not a picture\n";
+    ::setenv("VX_PICTURE_TEST_DIR", dir_.c_str(), 1);
+    fs::current_path(dir_);
+  }
+  ~PictureFolder() {
+    fs::current_path(old_);
+    if (!owner_) return;
+    ::unsetenv("VX_PICTURE_TEST_DIR");
+    fs::remove_all(dir_);
+  }
+
+ private:
+  bool owner_ = false;
+  fs::path dir_, old_;
+};
+
+class PicturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    graphicstest::StartGraphics();
+  }
+  PictureFolder folder;
+};
+
+TEST_F(PicturesTest, EveryFailureEndsWithItsMessage) {
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"missing.png", "Error: The picture pictures\\\\missing.png could not be loaded\\.\n"},
+      {"sub", "Error: The picture pictures\\\\sub could not be loaded\\.\n"},
+      {"nothere/grid.png", "Error: The picture pictures\\\\nothere/grid.png could not be loaded\\.\n"},
+      {"empty.png", "Error: Could not load the picture: empty\\.png\\.\n"},
+      {"notes.txt", "Error: Could not load the picture: notes\\.txt\\.\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(ShowPicture(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
+    EXPECT_EXIT(MeasurePictureWidth(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
+    EXPECT_EXIT(MeasurePictureHeight(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
+  }
+}
+
+TEST_F(PicturesTest, SizeInInchesIsThePixelSizeOverTheScale) {
+  EXPECT_DOUBLE_EQ(MeasurePictureWidth("grid.png"), 3 / PixelsPerInchX());
+  EXPECT_DOUBLE_EQ(MeasurePictureHeight("grid.png"), 2 / PixelsPerInchY());
+  EXPECT_DOUBLE_EQ(MeasurePictureWidth("block.jpg"), 16 / PixelsPerInchX());
+  EXPECT_DOUBLE_EQ(MeasurePictureHeight("sub/grid.png"), 2 / PixelsPerInchY());
+  EXPECT_DOUBLE_EQ(MeasurePictureWidth(std::string("grid.gif\0.txt", 13)), 3 / PixelsPerInchX());
+}
+
+TEST_F(PicturesTest, DrawnPixelForPixelWithTheLowerLeftCornerAtThePen) {
+  for (const char* name : {"grid.png", "grid.bmp", "grid.gif"}) {
+    graphicstest::StartGraphics();
+    PositionPen(1, 1);
+    const raster::Bitmap before = Snapshot();
+    ShowPicture(name);
+    EXPECT_DOUBLE_EQ(PenX(), 1);
+    EXPECT_DOUBLE_EQ(PenY(), 1);
+    const raster::Bitmap after = Snapshot();
+    const int left = graphics::ColumnOf(1), bottom = graphics::RowOf(1);
+    const int top = bottom - 2;
+    EXPECT_EQ(after.PixelAt(left, top), raster::Rgb::FromBytes(255, 0, 0)) << name;
+    EXPECT_EQ(after.PixelAt(left + 1, top), raster::Rgb::FromBytes(0, 255, 0)) << name;
+    EXPECT_EQ(after.PixelAt(left + 2, top), raster::Rgb::FromBytes(0, 0, 255)) << name;
+    EXPECT_EQ(after.PixelAt(left, top + 1), raster::Rgb::FromBytes(0, 0, 0)) << name;
+    EXPECT_EQ(after.PixelAt(left + 1, top + 1), raster::Rgb::FromBytes(128, 128, 128)) << name;
+    // Nothing outside the 3 x 2 box changed.
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x)
+        if (after.PixelAt(x, y) != before.PixelAt(x, y)) {
+          ++changed;
+          EXPECT_TRUE(x >= left && x < left + 3 && y >= top && y < bottom) << x << "," << y;
+        }
+    EXPECT_EQ(changed, 5) << name;  // the sixth pixel is white on white
+  }
+}
+
+TEST_F(PicturesTest, ModesDoNotApplyAndAlphaBlends) {
+  graphicstest::FillBox("Blue", 0, 0, 2, 2);
+  PositionPen(0.5, 0.5);
+  EnableXORMode(true);
+  ShowPicture("grid.png");
+  ShowPicture("grid.png");  // a second time draws over the first
+  EnableXORMode(false);
+  const int left = graphics::ColumnOf(0.5), top = graphics::RowOf(0.5) - 2;
+  const raster::Bitmap drawn = Snapshot();
+  EXPECT_EQ(drawn.PixelAt(left, top), raster::Rgb::FromBytes(255, 0, 0));
+  EXPECT_EQ(drawn.PixelAt(left + 2, top + 1), raster::kWhite);
+
+  PositionPen(1, 1);
+  ShowPicture("alpha.png");  // 4 x 4, clear but for one half-transparent red pixel
+  const raster::Bitmap blended = Snapshot();
+  const int aLeft = graphics::ColumnOf(1), aTop = graphics::RowOf(1) - 4;
+  EXPECT_EQ(blended.PixelAt(aLeft, aTop), raster::Rgb::FromBytes(0, 0, 255));
+  EXPECT_EQ(blended.PixelAt(aLeft + 1, aTop + 1), raster::Rgb::FromBytes(128, 0, 127));
+}
+
+TEST_F(PicturesTest, PicturesPartlyOffTheSurfaceAreClipped) {
+  PositionPen(-0.02, -0.01);  // a little left of and below the surface
+  ShowPicture("block.jpg");
+  PositionPen(DrawingWidth() - 0.05, DrawingHeight() - 0.05);  // over the top right corner
+  ShowPicture("block.jpg");
+  PositionPen(-100, 100);
+  ShowPicture("block.jpg");
+  const raster::Bitmap after = Snapshot();
+  EXPECT_NE(after.PixelAt(0, after.height() - 1), raster::kWhite);
+  EXPECT_NE(after.PixelAt(after.width() - 1, 0), raster::kWhite);
+}
+
+TEST(PicturesBeforeInitGraphics, ShowLoadsFirstAndMeasuresUseTheNominalResolution) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  PictureFolder folder;
+  EXPECT_EXIT(ShowPicture("grid.png"), ::testing::ExitedWithCode(255),
+              "Error: InitGraphics has not been called");
+  EXPECT_EXIT(ShowPicture("missing.png"), ::testing::ExitedWithCode(255),
+              "Error: The picture pictures\\\\missing.png could not be loaded\\.");
+  EXPECT_DOUBLE_EQ(MeasurePictureWidth("grid.png"), 3 / 72.0);
+  EXPECT_DOUBLE_EQ(MeasurePictureHeight("grid.png"), 2 / 72.0);
+}
+
+}  // namespace
