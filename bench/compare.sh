@@ -41,6 +41,7 @@ while [ $# -gt 0 ]; do
 done
 
 [ -x "$compactor" ] || { echo "no compactor at $compactor (build first, or give --bin)" >&2; exit 1; }
+compactor=$(realpath "$compactor")
 for tool in gzip zstd python3; do
   command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
@@ -146,7 +147,7 @@ PY
 time_once() {
   local start end
   start=$(date +%s.%N)
-  bash -c "$1" >/dev/null
+  bash -c "$1" >/dev/null || { echo "failed: $1" >&2; exit 1; }
   end=$(date +%s.%N)
   python3 -c "print($end - $start)"
 }
@@ -154,7 +155,7 @@ time_once() {
 # The best of $runs timings of a shell snippet, after one warm-up run.
 best_time() {
   local best t
-  bash -c "$1" >/dev/null
+  bash -c "$1" >/dev/null || { echo "failed: $1" >&2; exit 1; }
   best=""
   for _ in $(seq "$runs"); do
     t=$(time_once "$1")
