@@ -163,7 +163,11 @@ std::string DecompressStatistics(std::int64_t inputSize, std::int64_t outputSize
          " bytes.\n\n";
 }
 
-std::string ExpectedStdout(const std::string& dialogue, int /*status*/) { return dialogue; }
+// When main returns, the console host's clean-up ends the console with one
+// line feed; a fatal error ends the process before that step.
+std::string ExpectedStdout(const std::string& dialogue, int status) {
+  return status == 0 ? dialogue + "\n" : dialogue;
+}
 
 void ExpectRun(const RunResult& result, const std::string& dialogue, const std::string& errorLine,
                int status) {
