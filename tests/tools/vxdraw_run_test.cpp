@@ -1,0 +1,204 @@
+// vxdraw as a program: each test runs it in a folder of its own, without a
+// controlling terminal, and looks at its outputs, status and saved bitmap.
+//
+// VX_UPDATE_GOLDEN=1 rewrites the golden bitmaps from the current build.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = VX_TEST_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+fs::path VxdrawPath() {
+  const char* bin = std::getenv("VX_BIN_DIR");
+  return fs::path(bin ? bin : VX_TEST_BIN_DIR) / "vxdraw";
+}
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+class VxdrawRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vx_vxdraw_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pictures");
+    for (const char* name : {"grid.png", "grid.gif"})
+      fs::copy_file(kSource / "tests/platform/pictures" / name, dir_ / "pictures" / name);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs vxdraw with one argument in the test's folder, `input` on its
+  // standard input.
+  RunResult Run(const std::string& argument, const std::string& input = "") {
+    WriteFile(dir_ / "stdin.txt", input);
+    const std::string command = "cd '" + dir_.string() + "' && setsid -w '" + VxdrawPath().string() + "' " +
+                                argument + " < stdin.txt > stdout.txt 2> stderr.txt";
+    const int raw = std::system(command.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFile(dir_ / "stdout.txt");
+    result.err = ReadFile(dir_ / "stderr.txt");
+    return result;
+  }
+
+  RunResult RunScript(const std::string& script) {
+    WriteFile(dir_ / "script.vxdraw", script);
+    return Run("script.vxdraw");
+  }
+
+  fs::path dir_;
+};
+
+// The output is exactly `lines`, apart from blank lines the console host
+// writes at the end.
+void ExpectOutput(const std::string& out, const std::string& lines) {
+  ASSERT_GE(out.size(), lines.size()) << out;
+  EXPECT_EQ(out.substr(0, lines.size()), lines);
+  EXPECT_EQ(out.find_first_not_of("\n", lines.size()), std::string::npos) << out;
+}
+
+TEST_F(VxdrawRun, ResultsLinesForEachKind) {
+  const RunResult r = RunScript(
+      "NominalResolution\n"
+      "RequestWindowSize 2 1\n"
+      "InitGraphics\n"
+      "# a comment, then a blank line\n"
+      "\n"
+      "  PositionPen 0.1 0.25\n"
+      "PenX\n"
+      "PenY\n"
+      "DrawingWidth\n"
+      "CurrentTextSize\n"
+      "IsXORModeEnabled\n"
+      "EnableEraseMode true\n"
+      "IsEraseModeEnabled\n"
+      "SetGraphicsTitle \"say \\\"hi\\\" \\\\ o\"\n"
+      "GraphicsTitle\n"
+      "CurrentTypeface\n"
+      "DesktopWidthInches\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ExpectOutput(r.out,
+               "NominalResolution = 72\n"
+               "PenX = 0.10000000000000001\n"
+               "PenY = 0.25\n"
+               "DrawingWidth = 2\n"
+               "CurrentTextSize = 12\n"
+               "IsXORModeEnabled = false\n"
+               "IsEraseModeEnabled = true\n"
+               "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
+               "CurrentTypeface = \"Arial\"\n"
+               "DesktopWidthInches = 26.666666666666664\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(VxdrawRun, ALineThatDoesNotParseEndsTheRunBeforeItIsDone) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"Frobnicate", "unknown operation Frobnicate"},
+      {"savepicture \"late.bmp\"", "unknown operation savepicture (did you mean SavePicture?)"},
+      {"SavePicture \"late.bmp\" 1", "SavePicture takes 1 argument (string), not 2"},
+      {"SavePicture late.bmp", "argument 1 of SavePicture: expected a string in double quotes, not late.bmp"},
+      {"SavePicture \"late.bmp", "unterminated string"},
+      {"SelectTextSize 12.5", "argument 1 of SelectTextSize: expected an integer, not 12.5"},
+      {"EnableXORMode yes", "argument 1 of EnableXORMode: expected a bool (0, 1, false or true), not yes"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir_ / "early.bmp");
+    const RunResult r = RunScript(std::string("RequestWindowSize 1 1\nInitGraphics\nPenX\n\n") +
+                                  "SavePicture \"early.bmp\"\n" + c.line + "\nPenY\n");
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.err, std::string("vxdraw: line 6: ") + c.message + "\n") << c.line;
+    EXPECT_EQ(r.out, "PenX = 0\n") << c.line;
+    EXPECT_TRUE(fs::exists(dir_ / "early.bmp")) << c.line;
+    EXPECT_FALSE(fs::exists(dir_ / "late.bmp")) << c.line;
+  }
+}
+
+TEST_F(VxdrawRun, ScriptFromStandardInput) {
+  const RunResult r = Run("-", "InitGraphics\r\nStrokeLine 1 0.5\nPenX\nPenY\nBad line\nPenX\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "PenX = 1\nPenY = 0.5\n");
+  EXPECT_EQ(r.err, "vxdraw: line 5: unknown operation Bad\n");
+
+  const RunResult last = Run("-", "InitGraphics\nPenX");  // no line end at the end
+  EXPECT_EQ(last.status, 0) << last.err;
+  ExpectOutput(last.out, "PenX = 0\n");
+}
+
+TEST_F(VxdrawRun, FatalErrorsOfTheLibraryEndTheRunAsUsual) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"PenX\n", "Error: InitGraphics has not been called\n"},
+      {"InitGraphics\nUseColor \"No Colour\"\n", "Error: Undefined color: No Colour\n"},
+      {"InitGraphics\nShowPicture \"missing.png\"\n", "Error: The picture pictures\\missing.png could not be loaded.\n"},
+      {"InitGraphics\nStartFilledRegion 0.5\nPutText \"x\"\n", "Error: Text strings are illegal inside a region\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunScript(c.script);
+    EXPECT_EQ(r.status, 255) << c.script;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.script << r.err;
+  }
+}
+
+TEST_F(VxdrawRun, ProgramArgumentsAndScriptFiles) {
+  RunResult r = Run("");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vxdraw: usage: vxdraw SCRIPT (or - for standard input)\n");
+  r = Run("one two");
+  EXPECT_EQ(r.status, 2);
+  r = Run("no-such-script.vxdraw");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vxdraw: cannot open the script no-such-script.vxdraw\n");
+  fs::create_directories(dir_ / "folder");
+  r = Run("folder");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+}
+
+// Scripts of tests/tools/scripts against the bitmaps in tests/tools/golden.
+TEST_F(VxdrawRun, ScriptsDrawTheirGoldenBitmaps) {
+  const bool update = std::getenv("VX_UPDATE_GOLDEN") != nullptr;
+  for (const char* name : {"lines_and_region", "text", "xor_text", "picture"}) {
+    fs::remove(dir_ / "out.bmp");
+    const fs::path script = kSource / "tests/tools/scripts" / (std::string(name) + ".vxdraw");
+    const RunResult r = Run("'" + script.string() + "'");
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    const std::string drawn = ReadFile(dir_ / "out.bmp");
+    ASSERT_FALSE(drawn.empty()) << name;
+    const fs::path golden = kSource / "tests/tools/golden" / (std::string(name) + ".bmp");
+    if (update) fs::copy_file(dir_ / "out.bmp", golden, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(drawn == ReadFile(golden)) << name << " differs from " << golden;
+  }
+}
+
+}  // namespace
