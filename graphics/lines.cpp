@@ -72,6 +72,9 @@ void RenderArc(double cx, double cy, double rx, double ry, double start, double 
     if (sweep > 360) state.surfaceDC.DrawArc(boxRect, startPoint, startPoint);
     state.surfaceDC.DrawArc(boxRect, startPoint, endPoint);
   }
+  // Equal radial points draw the whole ellipse (a sweep of 0, say), while
+  // the arc's bounds cover only those points: then the box is marked.
+  if (startPoint == endPoint) bounds = boxRect;
   // The arc's own bounds leave out its last column and row, which the arc
   // may paint; one more of each is marked so that a flush shows them.
   MarkChanged(raster::Rect{bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1});

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "core_test_support.h"
+
+using coretest::Start;
+using coretest::Surface;
+
+namespace {
+
+raster::Rgb ColourOfALine() {
+  PositionPen(1, 1);
+  StrokeLine(1, 0);
+  return Surface().PixelAt(72, 216);
+}
+
+}  // namespace
+
+TEST(Colors, StandardColoursInTheirOrderWithTheirBytes) {
+  Start();
+  struct Standard {
+    const char* name;
+    std::uint8_t r, g, b;
+  };
+  const Standard standard[] = {
+      {"Black", 0, 0, 0},        {"Dark Gray", 89, 89, 89}, {"Gray", 153, 153, 153},
+      {"Light Gray", 191, 191, 191}, {"White", 255, 255, 255}, {"Brown", 89, 51, 12},
+      {"Red", 255, 0, 0},        {"Orange", 255, 102, 25},  {"Yellow", 255, 255, 0},
+      {"Green", 0, 255, 0},      {"Blue", 0, 0, 255},       {"Violet", 238, 127, 238},
+      {"Magenta", 255, 0, 255},  {"Cyan", 0, 255, 255},
+  };
+  const auto& table = graphics::State().colorTable;
+  ASSERT_EQ(table.size(), std::size(standard));
+  EXPECT_EQ(CurrentColorName(), "Black");
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].name, standard[i].name);
+    EXPECT_EQ(graphics::ColorToRGBValue(table[i]),
+              raster::Rgb::FromBytes(standard[i].r, standard[i].g, standard[i].b))
+        << standard[i].name;
+  }
+}
+
+TEST(Colors, IntensitiesConvertByTruncatingJustBelowTheMultipleOf256) {
+  const std::pair<double, std::uint8_t> cases[] = {{0, 0}, {1, 255}, {0.5, 127}, {0.25, 63}, {0.3, 76}};
+  for (auto [intensity, byte] : cases) {
+    graphics::ColorEntry entry{"x", intensity, 0, 1};
+    EXPECT_EQ(graphics::ColorToRGBValue(entry), raster::Rgb::FromBytes(byte, 0, 255)) << intensity;
+  }
+}
+
+TEST(Colors, NamesMatchIgnoringCaseAndKeepTheStoredSpelling) {
+  Start();
+  for (const char* spelling : {"red", "RED", "Red", "rEd"}) {
+    UseColor("Black");
+    UseColor(spelling);
+    EXPECT_EQ(graphics::State().currentColorIndex, 6);
+    EXPECT_EQ(CurrentColorName(), "Red");
+  }
+  EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(255, 0, 0));
+  UseColor(std::string("dark gray\0ignored", 17));
+  EXPECT_EQ(CurrentColorName(), "Dark Gray");
+}
+
+TEST(Colors, RedefiningReplacesInPlaceAndChangesLaterDrawing) {
+  Start();
+  UseColor("Red");
+  DefineColor("RED", 0.5, 0, 0);
+  EXPECT_EQ(graphics::State().colorTable.size(), 14u);
+  EXPECT_EQ(CurrentColorName(), "RED");
+  EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(127, 0, 0));
+
+  DefineColor("Sky", 0.5, 0.7, 1);
+  EXPECT_EQ(graphics::State().colorTable.size(), 15u);
+  EXPECT_EQ(graphics::State().colorTable[14].name, "Sky");
+  DefineColor("Edge", 0, 1, 0);  // the bounds themselves are accepted
+  DefineColor("Edge", 1, 0, 1);
+  EXPECT_EQ(graphics::State().colorTable.size(), 16u);
+}
+
+TEST(Colors, CustomColourIsOneEntryRedefinedInPlace) {
+  Start();
+  UseCustomColor(0.25, 0.5, 1);
+  EXPECT_EQ(CurrentColorName(), "__CUSTOM__");
+  EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(63, 127, 255));
+  UseCustomColor(1, 0, 0);
+  EXPECT_EQ(graphics::State().colorTable.size(), 15u);
+  UseColor("Black");
+  UseColor("__custom__");
+  EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(255, 0, 0));
+}
+
+TEST(Colors, BadNamesAndIntensitiesEndTheProgram) {
+  coretest::UseThreadSafeDeathTests();
+  EXPECT_EXIT({ Start(); UseColor("DarkGray"); }, testing::ExitedWithCode(255),
+              "^Error: Undefined color: DarkGray\n$");
+  EXPECT_EXIT({ Start(); UseColor("Dark  Gray"); }, testing::ExitedWithCode(255),
+              "^Error: Undefined color: Dark  Gray\n$");
+  const double bad[][3] = {{1.0000001, 0, 0}, {0, -0.0001, 0}, {0, 0, 2}};
+  for (const auto& rgb : bad) {
+    EXPECT_EXIT({ Start(); DefineColor("x", rgb[0], rgb[1], rgb[2]); },
+                testing::ExitedWithCode(255),
+                "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
+    EXPECT_EXIT({ Start(); UseCustomColor(rgb[0], rgb[1], rgb[2]); }, testing::ExitedWithCode(255),
+                "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
+  }
+}
