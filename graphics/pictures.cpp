@@ -94,10 +94,11 @@ void ShowPicture(std::string name) {
   const int top = graphics::RowOf(s.penY + picture.height / s.pixelsPerInchY);
   const raster::Rect area{left, top, graphics::ClampToInt(static_cast<long long>(left) + picture.width),
                           graphics::ClampToInt(static_cast<long long>(top) + picture.height)};
-  const raster::Rect visible = raster::Intersect(area, raster::Rect{0, 0, s.surfaceWidth, s.surfaceHeight});
-  if (!visible.empty()) {
+  {
     graphics::SurfaceAccess access;
+    // Clipped to the bitmap itself: after the window has closed it is empty.
     raster::Bitmap& surface = s.surfaceBitmap;
+    const raster::Rect visible = raster::Intersect(area, surface.bounds());
     for (int y = visible.top; y < visible.bottom; ++y) {
       std::uint32_t* row = surface.Row(y);
       for (int x = visible.left; x < visible.right; ++x)

@@ -31,7 +31,7 @@ std::string LowerCaseKey(const std::string& name) {
 }
 
 // The entry selected into the surface, or null when no font could ever be
-// selected (the system has no face for the default) or the fonts are gone.
+// selected (the system has no face for the default).
 const FontEntry* SelectedEntry() {
   GraphicsState& s = State();
   const int index = s.currentFontIndex;
@@ -152,11 +152,6 @@ void ApplyFont(const std::string& name, int size, int style) {
   GraphicsState& s = State();
   s.fontCache.push_back(std::move(entry));
   SelectEntry(static_cast<int>(s.fontCache.size() - 1), name, style);
-}
-
-void DeleteCachedFonts() {
-  for (auto& entry : State().fontCache)
-    if (entry) entry->font.reset();
 }
 
 }  // namespace graphics

@@ -1,5 +1,6 @@
-// The font cache of the text operations, for the parts of the library that
-// manage its life (the window's close handling, the start-up reset).
+// The font cache of the text operations. Its entries live until the
+// process exits: the client thread may still draw text while the window
+// closes on the window thread.
 #pragma once
 
 #include <memory>
@@ -20,12 +21,8 @@ struct FontEntry {
   int ascent = 0;
   int descent = 0;
   int lineHeight = 0;     // cell height plus external leading
-  std::unique_ptr<platform::Font> font;  // null once the window has closed
+  std::unique_ptr<platform::Font> font;
 };
-
-// The window's close handling: gives up the fonts of all cache entries (the
-// entries themselves stay until exit). Text drawn afterwards finds no font.
-void DeleteCachedFonts();
 
 // True when, for every position below the prefix's length, both strings
 // hold the same character after conversion to lower case.
