@@ -2,8 +2,9 @@
 // pixel is inside when its centre is, and the curve is the inner boundary
 // of that pixel set (inside pixels with a 4-neighbour outside), which is
 // 8-connected, one pixel thick and symmetric about both axes of the box.
-// An arc keeps the curve pixels whose direction from the centre lies in
-// the counterclockwise sector from the start ray to the end ray.
+// An arc keeps the curve pixels whose centre's direction from the box's
+// centre lies in the counterclockwise sector from the start ray to the end
+// ray, both boundary rays included.
 //
 // All tests are exact integer arithmetic in doubled coordinates centred on
 // the box: pixel (x, y) is X = 2x + 1 - (L + R), Y = 2y + 1 - (T + B), and
@@ -96,8 +97,16 @@ class EllipseRows {
     return true;
   }
 
-  Vec Direction(long long x, long long y) const {
+  // From the box's centre to the centre of pixel (x, y).
+  Vec PixelDirection(long long x, long long y) const {
     return Vec{2 * x + 1 - (left_ + right_), (top_ + bottom_) - (2 * y + 1)};
+  }
+  // From the box's centre to the point (x, y) itself: radial points are
+  // positions in the coordinates of the box, like its sides, so a box from
+  // column 0 to 144 has its centre at 72 and the ray to (144, y) of the
+  // centre's own height is horizontal.
+  Vec PointDirection(long long x, long long y) const {
+    return Vec{2 * x - (left_ + right_), (top_ + bottom_) - 2 * y};
   }
 
  private:
@@ -116,8 +125,8 @@ void DrawingContext::DrawArc(const Rect& box, Point startRadial, Point endRadial
   if (left == right || top == bottom) return;
 
   const EllipseRows rows(left, top, right, bottom);
-  const Sector sector(rows.Direction(startRadial.x, startRadial.y),
-                      rows.Direction(endRadial.x, endRadial.y));
+  const Sector sector(rows.PointDirection(startRadial.x, startRadial.y),
+                      rows.PointDirection(endRadial.x, endRadial.y));
   const std::uint32_t colour = pen_.colour.value;
   const long long yFirst = std::max<long long>(top, 0);
   const long long yEnd = std::min<long long>(bottom, bitmap.height());
@@ -128,7 +137,7 @@ void DrawingContext::DrawArc(const Rect& box, Point startRadial, Point endRadial
     x1 = std::min<long long>(x1, width - 1);
     std::uint32_t* row = bitmap.Row(static_cast<int>(y));
     for (long long x = x0; x <= x1; ++x)
-      if (sector.Whole() || sector.Holds(rows.Direction(x, y))) row[x] = MixPixel(mix_, row[x], colour);
+      if (sector.Whole() || sector.Holds(rows.PixelDirection(x, y))) row[x] = MixPixel(mix_, row[x], colour);
   };
 
   for (long long y = yFirst; y < yEnd; ++y) {

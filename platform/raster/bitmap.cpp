@@ -21,12 +21,12 @@ void Blit(Bitmap& target, Point at, const Bitmap& source, const Rect& from) {
   // in 64 bits: `at` plus an offset may leave the int range.
   const Rect src = Intersect(from, source.bounds());
   if (src.empty()) return;
-  long long dx = static_cast<long long>(at.x) + (src.left - from.left);
-  long long dy = static_cast<long long>(at.y) + (src.top - from.top);
-  long long left = std::max<long long>(dx, 0);
-  long long top = std::max<long long>(dy, 0);
-  long long right = std::min<long long>(dx + src.width(), target.width());
-  long long bottom = std::min<long long>(dy + src.height(), target.height());
+  const long long dx = static_cast<long long>(at.x) + src.left - from.left;
+  const long long dy = static_cast<long long>(at.y) + src.top - from.top;
+  const long long left = std::max<long long>(dx, 0);
+  const long long top = std::max<long long>(dy, 0);
+  const long long right = std::min<long long>(dx + src.width(), target.width());
+  const long long bottom = std::min<long long>(dy + src.height(), target.height());
   if (left >= right || top >= bottom) return;
   const int sx = static_cast<int>(src.left + (left - dx));
   const int sy = static_cast<int>(src.top + (top - dy));
