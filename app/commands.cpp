@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -111,7 +112,7 @@ void MatchFiles() {
   // position is the number of equal bytes before the first difference, and
   // the end of the shorter file differs from the other's next byte. 64 bits,
   // so files past 2 GB report true positions.
-  constexpr std::streamsize kBlockSize = 1 << 16;
+  constexpr std::streamsize kBlockSize = 1 << 20;
   std::vector<char> firstBlock(kBlockSize), secondBlock(kBlockSize);
   std::int64_t position = 0;
   for (;;) {
@@ -119,8 +120,11 @@ void MatchFiles() {
     second.read(secondBlock.data(), kBlockSize);
     std::streamsize firstCount = first.gcount(), secondCount = second.gcount();
     std::streamsize common = firstCount < secondCount ? firstCount : secondCount;
-    std::streamsize equal = 0;
-    while (equal < common && firstBlock[equal] == secondBlock[equal]) ++equal;
+    std::streamsize equal = common;
+    if (std::memcmp(firstBlock.data(), secondBlock.data(), static_cast<size_t>(common)) != 0) {
+      equal = 0;
+      while (firstBlock[equal] == secondBlock[equal]) ++equal;
+    }
     position += equal;
     if (equal < common || firstCount != secondCount) {
       std::cout << " contents differ starting at position " << position << "." << std::endl

@@ -2,6 +2,8 @@
 // statistics lines and the comparison results.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "compactor_run.h"
@@ -88,12 +90,44 @@ TEST(DecompressCommand, BytesAfterTheEndSymbolAreIgnoredButCounted) {
   EXPECT_EQ(work.read("out"), "abc");
 }
 
+TEST(DecompressCommand, CompressedFilePastTwoGigabytesReportsItsTrueSize) {
+  // Sparse zeros after the end symbol's code: never decoded, but counted.
+  WorkFolder work;
+  work.write("abc.huf", std::string("SE97=1|98=1|99=1|-1=\x9C"));
+  std::filesystem::resize_file(work.path("abc.huf"), 3000000000);
+  ExpectRun(work.run("d\nabc.huf\nout\nq\n"),
+            Welcome() + Menu() + kDecompressPrompts +
+                "Decompressing (this may take a while).... done.\n" +
+                "3000000000 bytes inflated to 3 bytes.\n\n" + Menu() + GoodBye(),
+            "", 0);
+  EXPECT_EQ(work.read("out"), "abc");
+}
+
+TEST(MatchCommand, PositionPastTwoGigabytesIsReportedInFull) {
+  // Two sparse files equal up to 2^31 + 5 bytes: a 32-bit counter would wrap.
+  WorkFolder work;
+  work.write("first", "");
+  work.write("second", "");
+  std::filesystem::resize_file(work.path("first"), 2147483658);
+  std::filesystem::resize_file(work.path("second"), 2147483658);
+  {
+    std::fstream second(work.path("second"), std::ios::in | std::ios::out | std::ios::binary);
+    second.seekp(2147483653);
+    second.put('x');
+  }
+  ExpectRun(work.run("m\nfirst\nsecond\nq\n"),
+            Welcome() + Menu() + kMatchPrompts +
+                "Comparing the two files... contents differ starting at position 2147483653.\n\n" +
+                Menu() + GoodBye(),
+            "", 0);
+}
+
 TEST(MatchCommand, ReportsMatchOrTheFirstDifferingPosition) {
-  const std::string block(1 << 16, 'x');  // the size the comparison reads at a time
+  const std::string block(1 << 20, 'x');  // the size the comparison reads at a time
   std::string late = block + block + "tail";
-  late[(1 << 16) + 123] = 'y';
+  late[(1 << 20) + 123] = 'y';
   std::string edge = block + "z";
-  edge[(1 << 16) - 1] = 'y';
+  edge[(1 << 20) - 1] = 'y';
   struct Case {
     std::string name, first, second, result;
   };
@@ -110,11 +144,11 @@ TEST(MatchCommand, ReportsMatchOrTheFirstDifferingPosition) {
        " contents differ starting at position 2."},
       {"two identical blocks", block + block, block + block, " contents match in all positions!"},
       {"differ in the second block", block + block + "tail", late,
-       " contents differ starting at position 65659."},
+       " contents differ starting at position 1048699."},
       {"differ at a block's last byte", block + "z", edge,
-       " contents differ starting at position 65535."},
-      {"one block longer", block, block + "z", " contents differ starting at position 65536."},
-      {"one block shorter", block + block, block, " contents differ starting at position 65536."},
+       " contents differ starting at position 1048575."},
+      {"one block longer", block, block + "z", " contents differ starting at position 1048576."},
+      {"one block shorter", block + block, block, " contents differ starting at position 1048576."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
