@@ -12,13 +12,13 @@ GraphicsState& State() {
 }
 
 void BoundedLock::Acquire() {
-  if (semaphore_.try_acquire_for(kLockWait)) return;
+  if (mutex_.try_lock() || mutex_.try_lock_for(kLockWait)) return;
   static std::atomic<bool> reported{false};
   if (!reported.exchange(true)) {
     platform::WriteDebugOutput(
         "ZIZAR: pendingLock was not released within 3000 ms; still waiting for it.\n");
   }
-  semaphore_.acquire();
+  mutex_.lock();
 }
 
 void RequireGraphics() {

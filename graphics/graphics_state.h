@@ -45,17 +45,18 @@ inline constexpr std::chrono::milliseconds kFlushTimerPeriod{50};
 
 enum RegionState { NoRegion = 0, RegionStarted = 1, RegionCollecting = 2, RegionBroken = 3 };
 
-// A lock whose every wait is bounded: a binary semaphore, count 1. A waiter
-// whose 3000 ms run out writes one note to the debug output and waits on:
-// going ahead without the lock would be a data race, and every holder keeps
-// it only for a rectangle union or one repaint.
+// A lock whose every wait is bounded at 3000 ms. A waiter whose time runs
+// out writes one note to the debug output and waits on: going ahead without
+// the lock would be a data race, and every holder keeps it only for a
+// rectangle union or for taking the region out. (A timed mutex rather than a
+// semaphore: taking and giving back a free one costs no system call.)
 class BoundedLock {
  public:
   void Acquire();
-  void Release() { semaphore_.release(); }
+  void Release() { mutex_.unlock(); }
 
  private:
-  std::binary_semaphore semaphore_{1};
+  std::timed_mutex mutex_;
 };
 
 class PendingLockHolder {

@@ -83,6 +83,8 @@ struct Menu {
 
 using MenuBar = std::vector<Menu>;
 
+// X11's headers define CursorShape as a macro: a file that includes them
+// before this one undefines it first.
 enum class CursorShape { Arrow, Cross, UpArrow };
 
 // Rectangle of a window on the screen in pixels, right and bottom exclusive.
