@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform {
@@ -21,6 +22,27 @@ namespace {
 std::recursive_mutex& LibraryLock() {
   static std::recursive_mutex lock;
   return lock;
+}
+
+// Fontconfig keeps data per thread that is only given back by FcFini; the
+// thread that made the first fonts (the window thread) may have ended by
+// exit. So fontconfig is closed at exit, under the lock, and no font is
+// opened after that.
+bool fontconfigClosed = false;
+
+void CloseFontconfig() {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  fontconfigClosed = true;
+  FcFini();
+}
+
+bool OpenFontconfig() {
+  static const bool opened = [] {
+    if (!FcInit()) return false;
+    std::atexit(CloseFontconfig);
+    return true;
+  }();
+  return opened && !fontconfigClosed;
 }
 
 FT_Library FreeTypeLibrary() {
@@ -197,7 +219,7 @@ std::unique_ptr<Font> Font::Open(const FontRequest& request) {
   if (request.faceName.size() > kMaxFaceNameLength) return nullptr;
   if (request.size > kMaxFontPixelSize || request.size < -kMaxFontPixelSize) return nullptr;
   std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  if (!FcInit() || !FreeTypeLibrary()) return nullptr;
+  if (!OpenFontconfig() || !FreeTypeLibrary()) return nullptr;
 
   MatchedFont matched;
   if (!FindFont(request, matched)) return nullptr;
