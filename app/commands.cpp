@@ -24,11 +24,15 @@ std::int64_t FileLength(std::istream& stream) {
   return length;
 }
 
+// Called once the output is flushed and found sound, so a failure here is
+// only a file that cannot seek (a pipe, say); it must not look like a
+// failed write when the output is closed.
 std::int64_t FileLength(std::ostream& stream) {
   std::streampos here = stream.tellp();
   stream.seekp(0, std::ios::end);
   std::int64_t length = stream.tellp();
   stream.seekp(here);
+  stream.clear();
   return length;
 }
 
