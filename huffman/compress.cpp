@@ -1,6 +1,7 @@
 // Compression. Fast because the bits never go through writebit: a 64-bit bit
-// buffer packs the code words LSB-first into a memory block that reaches the
-// file with one sputn per block, and the input is read in whole blocks. The
+// buffer packs the code words LSB-first (one lookup for two bytes on large
+// inputs) into memory blocks that a writer thread hands to the file while
+// the next block is encoded, and the input is read in whole blocks. The
 // bytes written are exactly those of writing each bit with writebit.
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "bitstream/bit_state.h"
+#include "huffman/block_writer.h"
 #include "huffman/encoding.h"
 #include "huffman/limits.h"
 #include "vx/support.h"
@@ -24,6 +26,9 @@ constexpr size_t kEncodeChunkSize = 4096;
 constexpr unsigned kLongestBulkCode = 56;
 // Two code words of up to this many bits fit in one step.
 constexpr unsigned kLongestPairedCode = 28;
+// From this input length on, the codes of all byte pairs are worked out
+// first (a table of 65536 entries) so that one lookup encodes two bytes.
+constexpr uint64_t kPairTableFrom = 1 << 20;
 
 // A code word stored bit-reversed: the code's first bit is bit 0, so that
 // `buffer |= bits << bitCount` appends it LSB-first.
@@ -42,6 +47,34 @@ CodeWord CodeWordFor(const std::string& pattern) {
 }
 
 inline void Store64(unsigned char* at, uint64_t value) { std::memcpy(at, &value, sizeof value); }
+
+inline uint32_t Load16(const unsigned char* at) {
+  uint16_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// A pair entry: bits 0-55 the two code words one after the other, bit 56 set
+// if either byte has no code, bits 58-63 the length of both.
+constexpr uint64_t kPairBitsMask = (uint64_t{1} << 56) - 1;
+constexpr uint64_t kPairMissing = uint64_t{1} << 56;
+constexpr int kPairLengthShift = 58;
+
+// Entry i is for the bytes i & 0xFF then i >> 8, as a little-endian 16-bit
+// load of two input bytes gives them. Codes must be at most 28 bits.
+std::vector<uint64_t> BuildPairTable(const CodeWord* codes) {
+  std::vector<uint64_t> table(65536);
+  for (uint32_t second = 0; second < 256; second++) {
+    for (uint32_t first = 0; first < 256; first++) {
+      const CodeWord& a = codes[first];
+      const CodeWord& b = codes[second];
+      uint64_t entry = a.bits | (b.bits << a.length) | (uint64_t{a.length + b.length} << kPairLengthShift);
+      if (a.length == 0 || b.length == 0) entry |= kPairMissing;
+      table[second << 8 | first] = entry;
+    }
+  }
+  return table;
+}
 
 [[noreturn]] void CannotWriteCompressedFile() { FatalError("Compression failed. Cannot write the compressed file."); }
 
@@ -64,8 +97,11 @@ void RefuseOversizedInput(ibitstream& input) {
 // (the stream's bit fields) as if every bit had gone through writebit.
 class CodeWriter {
  public:
-  explicit CodeWriter(obitstream& output) : output(output), block(kWriteBlockSize + 8 * kEncodeChunkSize + 16) {
-    base = block.data();
+  // The size of a block that `writer` hands out.
+  static constexpr size_t kBlockSize = kWriteBlockSize + 8 * kEncodeChunkSize + 16;
+
+  CodeWriter(obitstream& output, BlockWriter& writer) : output(output), writer(writer) {
+    base = writer.block();
     out = base;
     // writebit would continue a byte in progress only if the stream still
     // stands right behind it: take its bits over and rewrite that byte.
@@ -79,11 +115,16 @@ class CodeWriter {
 
   // Encodes data[0..length) with `codes`; returns the number of bytes
   // encoded, less than length only at a byte that has no code.
-  size_t encode(const unsigned char* data, size_t length, const CodeWord* codes, bool paired) {
+  // `pairs` (optional) is the pair table; `paired` says the codes are short
+  // enough to take two per step.
+  size_t encode(const unsigned char* data, size_t length, const CodeWord* codes, const uint64_t* pairs,
+                bool paired) {
     size_t done = 0;
     while (done < length) {
       size_t chunk = std::min(length - done, kEncodeChunkSize);
-      size_t encoded = paired ? encodePaired(data + done, chunk, codes) : encodeSingle(data + done, chunk, codes);
+      size_t encoded = pairs != nullptr ? encodeByPairs(data + done, chunk, codes, pairs)
+                       : paired         ? encodePaired(data + done, chunk, codes)
+                                        : encodeSingle(data + done, chunk, codes);
       done += encoded;
       if (out - base >= static_cast<std::ptrdiff_t>(kWriteBlockSize)) writeBlock();
       if (encoded < chunk) break;
@@ -105,6 +146,7 @@ class CodeWriter {
     if (partial) *out++ = static_cast<unsigned char>(buffer);
     unsigned char lastByte = out > base ? out[-1] : lastWritten;
     writeBlock();
+    if (!writer.finish()) CannotWriteCompressedFile();
     BitStreamAccess::set(output, {partial ? static_cast<int>(bitCount) : 8, lastByte, output.tellp()});
     if (partial) {
       // A writer that goes on continues the byte in progress.
@@ -123,30 +165,81 @@ class CodeWriter {
     bitCount &= 7;
   }
 
+  // The hot loops work on local copies of the bit buffer and the output
+  // pointer: a store through a byte pointer could alias the members, which
+  // would force them back to memory on every code word.
   size_t encodeSingle(const unsigned char* data, size_t length, const CodeWord* codes) {
-    for (size_t i = 0; i < length; i++) {
-      const CodeWord& word = codes[data[i]];
-      if (word.length == 0) return i;
-      buffer |= word.bits << bitCount;
-      bitCount += word.length;
-      emitWholeBytes();
+    uint64_t bits = buffer;
+    unsigned count = bitCount;
+    unsigned char* to = out;
+    size_t i = 0;
+    for (; i < length; i++) {
+      const CodeWord word = codes[data[i]];
+      if (word.length == 0) break;
+      bits |= word.bits << count;
+      count += word.length;
+      Store64(to, bits);
+      to += count >> 3;
+      bits >>= count & 56;
+      count &= 7;
     }
-    return length;
+    buffer = bits;
+    bitCount = count;
+    out = to;
+    return i;
   }
 
-  // Two code words of at most 28 bits each per step: 7 + 28 + 28 < 64.
+  // Two code words of at most 28 bits each per step: 7 + 28 + 28 < 64. The
+  // loop has no branch for bytes without a code: it notes the shortest
+  // length seen, and if that is 0 the chunk is done again the careful way
+  // from where it began (the stores beyond `to` are scratch).
   size_t encodePaired(const unsigned char* data, size_t length, const CodeWord* codes) {
+    uint64_t bits = buffer;
+    unsigned count = bitCount;
+    unsigned char* to = out;
+    uint32_t shortest = 64;
     size_t i = 0;
     for (; i + 2 <= length; i += 2) {
-      const CodeWord& first = codes[data[i]];
-      const CodeWord& second = codes[data[i + 1]];
-      if ((first.length == 0) | (second.length == 0)) return i + encodeSingle(data + i, length - i, codes);
-      buffer |= first.bits << bitCount;
-      bitCount += first.length;
-      buffer |= second.bits << bitCount;
-      bitCount += second.length;
-      emitWholeBytes();
+      const CodeWord first = codes[data[i]];
+      const CodeWord second = codes[data[i + 1]];
+      shortest = std::min(shortest, std::min(first.length, second.length));
+      bits |= first.bits << count;
+      count += first.length;
+      bits |= second.bits << count;
+      count += second.length;
+      Store64(to, bits);
+      to += count >> 3;
+      bits >>= count & 56;
+      count &= 7;
     }
+    if (shortest == 0) return encodeSingle(data, length, codes);
+    buffer = bits;
+    bitCount = count;
+    out = to;
+    return i + encodeSingle(data + i, length - i, codes);
+  }
+
+  // One lookup for two bytes, as encodePaired otherwise.
+  size_t encodeByPairs(const unsigned char* data, size_t length, const CodeWord* codes, const uint64_t* pairs) {
+    uint64_t bits = buffer;
+    unsigned count = bitCount;
+    unsigned char* to = out;
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 2 <= length; i += 2) {
+      uint64_t entry = pairs[Load16(data + i)];
+      seen |= entry;
+      bits |= (entry & kPairBitsMask) << count;
+      count += static_cast<unsigned>(entry >> kPairLengthShift);
+      Store64(to, bits);
+      to += count >> 3;
+      bits >>= count & 56;
+      count &= 7;
+    }
+    if ((seen & kPairMissing) != 0) return encodeSingle(data, length, codes);
+    buffer = bits;
+    bitCount = count;
+    out = to;
     return i + encodeSingle(data + i, length - i, codes);
   }
 
@@ -154,13 +247,18 @@ class CodeWriter {
     std::streamsize length = out - base;
     if (length == 0) return;
     lastWritten = out[-1];
-    if (output.rdbuf()->sputn(reinterpret_cast<const char*>(base), length) != length) CannotWriteCompressedFile();
+    writer.submit(static_cast<size_t>(length));
+    if (writer.failed()) {
+      writer.finish();
+      CannotWriteCompressedFile();
+    }
     bytesWritten += static_cast<uint64_t>(length);
+    base = writer.block();
     out = base;  // the byte in progress is still whole in buffer
   }
 
   obitstream& output;
-  std::vector<unsigned char> block;
+  BlockWriter& writer;
   unsigned char* base;
   unsigned char* out;
   uint64_t buffer = 0;
@@ -203,15 +301,22 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
   if (std::max(longest, endCode.length) > kLongestBulkCode) {
     WriteCodesBitByBit(input, output, bitpatterns);
   } else {
-    CodeWriter writer(output);
+    BlockWriter blocks(output.rdbuf(), CodeWriter::kBlockSize);
+    CodeWriter writer(output, blocks);
     std::vector<unsigned char> block(kReadBlockSize);
     std::streambuf* source = input.good() ? input.rdbuf() : nullptr;
     bool paired = longest <= kLongestPairedCode;
+    std::vector<uint64_t> pairTable;
+    uint64_t inputLength = 0;
+    for (int v = 0; v < 256; v++) inputLength += static_cast<uint64_t>(frequencies[v]);
+    if (paired && inputLength >= kPairTableFrom) {
+      pairTable = BuildPairTable(codes);
+    }
     while (source != nullptr) {
       std::streamsize got = source->sgetn(reinterpret_cast<char*>(block.data()), kReadBlockSize);
       if (got <= 0) break;
       size_t length = static_cast<size_t>(got);
-      size_t encoded = writer.encode(block.data(), length, codes, paired);
+      size_t encoded = writer.encode(block.data(), length, codes, pairTable.empty() ? nullptr : pairTable.data(), paired);
       if (encoded < length) {
         // The file changed since it was counted: what is encoded stays in
         // the file, as with writebit.

@@ -3,6 +3,7 @@
 #include "huffman/encoding.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "huffman/limits.h"
@@ -15,24 +16,30 @@ namespace {
 // decide. Weights sum to less than 2^31, so the subtraction cannot wrap.
 int compareNodes(EncodingNode* a, EncodingNode* b) { return b->frequency - a->frequency; }
 
-// Adds the byte counts of data[0..length) to counts, four interleaved
-// histograms deep so that runs of one byte value do not stall on a single
-// counter.
+// Adds the byte counts of data[0..length) to counts. Eight interleaved
+// histograms: consecutive equal bytes (frequent in text) then land on
+// different counters, so an increment seldom waits for the one before it.
 void AddHistogram(const unsigned char* data, size_t length, uint64_t counts[256]) {
-  uint32_t partial[4][256] = {};
+  uint32_t partial[8][256] = {};
   size_t i = 0;
   for (; i + 8 <= length; i += 8) {
-    partial[0][data[i]]++;
-    partial[1][data[i + 1]]++;
-    partial[2][data[i + 2]]++;
-    partial[3][data[i + 3]]++;
-    partial[0][data[i + 4]]++;
-    partial[1][data[i + 5]]++;
-    partial[2][data[i + 6]]++;
-    partial[3][data[i + 7]]++;
+    uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    partial[0][word & 0xFF]++;
+    partial[1][(word >> 8) & 0xFF]++;
+    partial[2][(word >> 16) & 0xFF]++;
+    partial[3][(word >> 24) & 0xFF]++;
+    partial[4][(word >> 32) & 0xFF]++;
+    partial[5][(word >> 40) & 0xFF]++;
+    partial[6][(word >> 48) & 0xFF]++;
+    partial[7][word >> 56]++;
   }
   for (; i < length; i++) partial[0][data[i]]++;
-  for (int v = 0; v < 256; v++) counts[v] += uint64_t{partial[0][v]} + partial[1][v] + partial[2][v] + partial[3][v];
+  for (int v = 0; v < 256; v++) {
+    uint64_t sum = 0;
+    for (int t = 0; t < 8; t++) sum += partial[t][v];
+    counts[v] += sum;
+  }
 }
 
 }  // namespace

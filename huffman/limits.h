@@ -14,4 +14,4 @@ inline std::string InputTooLargeMessage(const std::string& failure) {
   return failure + " The input file holds 2147483647 bytes or more; the limit is 2147483646 bytes.";
 }
 
-constexpr std::streamsize kCountBlockSize = 256 * 1024;
+constexpr std::streamsize kCountBlockSize = 64 * 1024;
