@@ -8,12 +8,16 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "platform/fonts.h"
 
 namespace platform::fltk {
 namespace {
 
 struct QueuedCall {
   std::function<void()> work;
+  bool started = false;
   bool finished = false;
   bool ran = false;
 };
@@ -42,6 +46,9 @@ bool OpenFltkDisplay() {
   std::call_once(displayOnce, [] {
     Display* opened = XOpenDisplay(nullptr);
     if (!opened) return;
+    // FLTK's text goes through fontconfig as well and keeps its fonts open
+    // until the process ends.
+    KeepFontconfigOpenAtExit();
     Fl::lock();
     fl_open_display(opened);
     // FLTK's own chooser: the desktop one stops the awake callbacks while it
@@ -88,7 +95,7 @@ bool FltkWindowThreadRunning() {
   return windowThreadRunning;
 }
 
-bool CallOnFltkWindowThread(std::function<void()> work) {
+bool CallOnFltkWindowThread(std::function<void()> work, std::chrono::milliseconds limit) {
   auto call = std::make_shared<QueuedCall>();
   call->work = std::move(work);
   {
@@ -103,7 +110,16 @@ bool CallOnFltkWindowThread(std::function<void()> work) {
   }
   Fl::awake(WakeForQueuedWork, nullptr);
   std::unique_lock<std::mutex> hold(queueLock);
-  callFinished.wait(hold, [&] { return call->finished; });
+  auto finished = [&] { return call->finished; };
+  if (limit == std::chrono::milliseconds::max()) {
+    callFinished.wait(hold, finished);
+  } else if (!callFinished.wait_for(hold, limit, finished)) {
+    if (!call->started) {
+      std::erase(queuedCalls, call);
+      return false;
+    }
+    callFinished.wait(hold, finished);
+  }
   return call->ran;
 }
 
@@ -118,6 +134,7 @@ void RunQueuedFltkWork() {
       if (queuedCalls.empty()) return;
       call = queuedCalls.front();
       queuedCalls.pop_front();
+      call->started = true;
     }
     call->work();
     FinishCall(*call, true);

@@ -10,6 +10,7 @@
 // once.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 struct _XDisplay;  // Xlib's Display; its header's macros stay out of ours
@@ -34,7 +35,10 @@ bool FltkWindowThreadRunning();
 // Runs `work` on the window thread and returns when it has run (true). False
 // when no window thread runs or it ended before taking the work; the work
 // then did not run.
-bool CallOnFltkWindowThread(std::function<void()> work);
+// With a `limit`, work that has not started when it passes is taken back
+// (false); work already running is waited for.
+bool CallOnFltkWindowThread(std::function<void()> work,
+                            std::chrono::milliseconds limit = std::chrono::milliseconds::max());
 
 // Runs the queued work now; the window thread calls this from its loop too
 // (Fl::awake wakes it, but a nested loop may sit in a dialog).

@@ -1,0 +1,633 @@
+#include "platform/fltk/fltk_window_backend.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+
+#include "platform/bitmap_file.h"
+#include "platform/fltk/clipboard_image_owner.h"
+#include "platform/fltk/client_area.h"
+#include "platform/fltk/fltk_message_boxes.h"
+#include "platform/fltk/fltk_thread.h"
+#include "platform/fltk/graphics_icon.h"
+#include "platform/fltk/png_encoder.h"
+#include "platform/fltk/window_cursor.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+// Xlib's request class macro; in this file the name is platform's enum.
+#undef CursorShape
+
+namespace platform::fltk {
+namespace {
+
+constexpr int kMenuBarHeight = 25;
+// Beyond this many rectangles a repaint copies their bounding box in one
+// transfer: many tiny image transfers cost more than one larger one.
+constexpr std::size_t kMaxSeparateRepaints = 32;
+
+class FltkWindowBackend;
+std::atomic<FltkWindowBackend*> runningWindow{nullptr};
+
+// X errors of calls on windows that are not ours (the console's, which may
+// be gone) are expected; this handler notes them instead of reporting.
+std::atomic<bool> xErrorSeen{false};
+int NoteXError(Display*, XErrorEvent*) {
+  xErrorSeen = true;
+  return 0;
+}
+
+// Runs `xCalls` with X errors trapped; false when one of them failed.
+template <typename Calls>
+bool TrappingXErrors(Calls xCalls) {
+  XSync(fl_display, False);
+  xErrorSeen = false;
+  XErrorHandler previous = XSetErrorHandler(NoteXError);
+  xCalls();
+  XSync(fl_display, False);
+  XSetErrorHandler(previous);
+  return !xErrorSeen;
+}
+
+// The outermost window below the root that holds `window`: the window
+// manager's frame when there is one, else the window itself.
+Window FrameOf(Window window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  while (window) {
+    if (!XQueryTree(fl_display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+std::optional<ScreenBox> BoxOf(Window window) {
+  std::optional<ScreenBox> box;
+  TrappingXErrors([&] {
+    Window frame = FrameOf(window);
+    if (!frame) return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(fl_display, frame, &attributes)) return;
+    int border = attributes.border_width;
+    box = ScreenBox{attributes.x, attributes.y, attributes.x + attributes.width + 2 * border,
+                    attributes.y + attributes.height + 2 * border};
+  });
+  if (xErrorSeen) return std::nullopt;
+  return box;
+}
+
+WindowCursor CursorFor(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Arrow: return WindowCursor::Arrow;
+    case CursorShape::Cross: return WindowCursor::Cross;
+    case CursorShape::UpArrow: return WindowCursor::UpArrow;
+  }
+  return WindowCursor::Arrow;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// The chosen name with the default extension added when its last part has
+// none ("picture" -> "picture.bmp", "my.dir/picture" -> "my.dir/picture.bmp").
+std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
+  if (extension.empty()) return path;
+  std::size_t slash = path.rfind('/');
+  std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (last.find('.') != std::string::npos) return path;
+  return path + "." + extension;
+}
+
+struct TimerRecord {
+  class FltkWindowBackend* window = nullptr;
+  int id = 0;
+  double seconds = 0;
+  bool queued = false;  // a Timer message of this id waits in the queue
+};
+
+class FltkWindowBackend final : public WindowBackend {
+ public:
+  FltkWindowBackend() {
+    EnterFltkWindowThread();
+    desktop_ = ScreenSize{DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen)};
+    int depth = fl_visual ? fl_visual->depth : DefaultDepth(fl_display, fl_screen);
+    colorCount_ = depth > 8 ? -1 : 1 << depth;
+  }
+
+  // The process is ending when this runs (the graphics state goes last):
+  // no FLTK call is safe from here, so the widgets are left to the exit.
+  ~FltkWindowBackend() override {
+    FltkWindowBackend* self = this;
+    runningWindow.compare_exchange_strong(self, nullptr);
+  }
+
+  bool CreateWindow(const WindowCreation& creation) override {
+    procedure_ = creation.procedure;
+    width_ = std::max(1, creation.width);
+    height_ = std::max(1, creation.height);
+    screen_ = raster::Bitmap(width_, height_);
+
+    top_ = new Fl_Window(creation.left, creation.top, width_, height_ + kMenuBarHeight);
+    top_->copy_label(creation.title.c_str());
+    menuBar_ = new Fl_Menu_Bar(0, 0, width_, kMenuBarHeight);
+    ClientAreaEvents events;
+    events.paint = [this](int x, int y, int w, int h) { PaintExposed(x, y, w, h); };
+    events.mouse = [this](int x, int y, int buttons) { PostMouse(x, y, buttons); };
+    events.character = [this](int c) {
+      WindowMessage typed;
+      typed.kind = WindowMessageKind::Character;
+      typed.character = c;
+      Post(typed);
+    };
+    client_ = new ClientArea(0, kMenuBarHeight, width_, height_, std::move(events));
+    top_->end();
+    // Fixed size: no resizing, no maximising. The window cannot be closed
+    // from its frame or with Escape; the library closes it.
+    top_->size_range(width_, height_ + kMenuBarHeight, width_, height_ + kMenuBarHeight);
+    top_->callback([](Fl_Widget*, void*) {});
+    SetIcon(creation.icon.get());
+    top_->show();
+    if (creation.owner) {
+      TrappingXErrors([&] { XSetTransientForHint(fl_display, fl_xid(top_), creation.owner); });
+    }
+    ApplyWindowCursor(fl_display, fl_xid(client_), WindowCursor::Cross);
+    Fl::add_system_handler(SelectionEvents, this);
+    XSync(fl_display, False);
+    alive_ = true;
+    runningWindow = this;
+
+    WindowMessage create;
+    create.kind = WindowMessageKind::Create;
+    procedure_(create);
+    return true;
+  }
+
+  void AttachMenu(const MenuBar& menu) override {
+    OnWindowThread([this, menu] {
+      if (!alive_) return;
+      menuBar_->clear();
+      for (const Menu& pulldown : menu) {
+        for (std::size_t i = 0; i < pulldown.items.size(); ++i) {
+          const MenuItem& item = pulldown.items[i];
+          if (item.IsSeparator()) continue;
+          int flags = item.checked ? FL_MENU_TOGGLE | FL_MENU_VALUE : 0;
+          if (i + 1 < pulldown.items.size() && pulldown.items[i + 1].IsSeparator())
+            flags |= FL_MENU_DIVIDER;
+          std::string path = EscapeMenuText(pulldown.title) + "/" + EscapeMenuText(item.text);
+          menuBar_->add(path.c_str(), 0, MenuPicked, reinterpret_cast<void*>(std::intptr_t{item.id}),
+                        flags);
+        }
+      }
+      menuBar_->redraw();
+    });
+  }
+
+  ScreenSize ClientSize() override { return ScreenSize{width_, height_}; }
+
+  // The outer size asked for is the client size here: the frame and the
+  // menu bar are added around it, so the client area already has the size
+  // that was given at creation.
+  void ResizeWindow(int, int) override {}
+
+  WindowMessage NextMessage() override {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> hold(postLock_);
+        if (!posted_.empty()) {
+          WindowMessage next = std::move(posted_.front());
+          posted_.pop_front();
+          if (next.kind == WindowMessageKind::Timer) {
+            auto timer = timers_.find(next.timerId);
+            if (timer != timers_.end()) timer->second->queued = false;
+          }
+          return next;
+        }
+        if (quitCode_) {
+          WindowMessage quit;
+          quit.kind = WindowMessageKind::Quit;
+          quit.exitCode = *quitCode_;
+          quitCode_.reset();
+          // The loop ends with this message: FLTK's lock and thread go.
+          alive_ = false;
+          FltkWindowBackend* self = this;
+          runningWindow.compare_exchange_strong(self, nullptr);
+          LeaveFltkWindowThread();
+          return quit;
+        }
+      }
+      RunQueuedFltkWork();
+      Fl::wait(1.0);
+      RunQueuedFltkWork();
+    }
+  }
+
+  void PostQuit(int exitCode) override {
+    {
+      std::lock_guard<std::mutex> hold(postLock_);
+      quitCode_ = exitCode;
+    }
+    Fl::awake();
+  }
+
+  bool SendMessage(const WindowMessage& message, std::chrono::milliseconds limit) override {
+    if (!alive_) return false;
+    auto handled = std::make_shared<bool>(false);
+    auto deliver = [this, message, handled] {
+      if (!alive_) return;
+      procedure_(message);
+      *handled = true;
+    };
+    if (IsFltkWindowThread()) {
+      deliver();
+      return *handled;
+    }
+    return CallOnFltkWindowThread(deliver, limit) && *handled;
+  }
+
+  void StartTimer(int id, std::chrono::milliseconds period) override {
+    OnWindowThread([this, id, period] {
+      StopTimerNow(id);
+      auto record = std::make_unique<TimerRecord>();
+      record->window = this;
+      record->id = id;
+      record->seconds = std::chrono::duration<double>(period).count();
+      Fl::add_timeout(record->seconds, TimerElapsed, record.get());
+      std::lock_guard<std::mutex> hold(postLock_);
+      timers_[id] = std::move(record);
+    });
+  }
+
+  void StopTimer(int id) override {
+    OnWindowThread([this, id] { StopTimerNow(id); });
+  }
+
+  void RepaintNow(const std::vector<raster::Rect>& area) override {
+    OnWindowThread([this, area] { PaintNow(area); });
+  }
+
+  void SetTitle(const std::string& title) override {
+    OnWindowThread([this, title] {
+      if (!alive_) return;
+      top_->copy_label(title.c_str());
+      XFlush(fl_display);
+    });
+  }
+
+  void SetCursor(CursorShape shape) override {
+    OnWindowThread([this, shape] {
+      if (alive_) ApplyWindowCursor(fl_display, fl_xid(client_), CursorFor(shape));
+    });
+  }
+
+  void CheckMenuItem(int id, bool checked) override {
+    OnWindowThread([this, id, checked] {
+      if (!alive_) return;
+      int index = MenuIndexOf(id);
+      if (index < 0) return;
+      int flags = menuBar_->mode(index) & ~(FL_MENU_TOGGLE | FL_MENU_VALUE);
+      // Only the checked item shows a box with its mark; the others show
+      // nothing, as menus without check boxes do.
+      if (checked) flags |= FL_MENU_TOGGLE | FL_MENU_VALUE;
+      menuBar_->mode(index, flags);
+    });
+  }
+
+  ScreenSize DesktopSize() override { return desktop_; }
+  int ColorCount() override { return colorCount_; }
+
+  void CopyImageToClipboard(const raster::Bitmap& image) override {
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(static_cast<std::size_t>(image.width()) * image.height() * 3);
+    for (std::uint32_t pixel : image.pixels()) {
+      raster::Rgb colour(pixel);
+      rgb.push_back(colour.r());
+      rgb.push_back(colour.g());
+      rgb.push_back(colour.b());
+    }
+    auto png = std::make_shared<std::vector<std::uint8_t>>(EncodePng(image.width(), image.height(), rgb.data()));
+    auto bmp = std::make_shared<std::vector<std::uint8_t>>(EncodeBitmapFile(image));
+    OnWindowThread([this, png, bmp] {
+      if (alive_) clipboard_.Offer(fl_display, fl_xid(top_), std::move(*png), std::move(*bmp));
+    });
+  }
+
+  std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) override {
+    std::optional<std::string> chosen;
+    OnWindowThread([&] { chosen = AskForSaveFile(request); });
+    return chosen;
+  }
+
+  ScreenBox WindowBox() override {
+    ScreenBox box{};
+    OnWindowThread([&] {
+      if (!alive_) return;
+      if (std::optional<ScreenBox> frame = BoxOf(fl_xid(top_))) box = *frame;
+    });
+    return box;
+  }
+
+  std::optional<ScreenBox> ExternalWindowBox(ExternalWindowRef window) override {
+    if (!window) return std::nullopt;
+    std::optional<ScreenBox> box;
+    OnWindowThread([&] { box = BoxOf(window); });
+    return box;
+  }
+
+  // The console is the person's terminal, a window of another program:
+  // unmapping it and mapping it again makes some window managers forget
+  // where it was and how it was stacked, so it stays visible while it moves.
+  void HideExternalWindow(ExternalWindowRef) override {}
+
+  void MoveWindow(int left, int top) override {
+    OnWindowThread([this, left, top] {
+      if (!alive_) return;
+      top_->position(left, top);
+      top_->show();  // raises it
+      XSync(fl_display, False);
+    });
+  }
+
+  void MoveExternalWindow(ExternalWindowRef window, int left, int top) override {
+    if (!window) return;
+    OnWindowThread([window, left, top] {
+      // The window manager places the frame at the asked position.
+      TrappingXErrors([&] {
+        XMoveWindow(fl_display, window, left, top);
+        XMapRaised(fl_display, window);
+      });
+    });
+  }
+
+  void DestroyWindow() override {
+    OnWindowThread([this] {
+      if (!alive_) return;
+      alive_ = false;
+      std::vector<int> ids;
+      {
+        std::lock_guard<std::mutex> hold(postLock_);
+        for (auto& [id, timer] : timers_) ids.push_back(id);
+      }
+      for (int id : ids) StopTimerNow(id);
+      Fl::remove_system_handler(SelectionEvents);
+      top_->hide();
+      delete top_;  // with the menu bar and the client area
+      top_ = nullptr;
+      menuBar_ = nullptr;
+      client_ = nullptr;
+      XSync(fl_display, False);
+    });
+  }
+
+  bool IsChecked(int id) {
+    bool checked = false;
+    OnWindowThread([&] {
+      if (!alive_) return;
+      int index = MenuIndexOf(id);
+      checked = index >= 0 && (menuBar_->mode(index) & FL_MENU_VALUE);
+    });
+    return checked;
+  }
+
+ private:
+  // Runs `work` on the window thread (inline there); nothing once the loop
+  // has ended.
+  template <typename Work>
+  void OnWindowThread(Work&& work) {
+    if (IsFltkWindowThread()) {
+      work();
+      return;
+    }
+    CallOnFltkWindowThread(std::function<void()>(std::forward<Work>(work)));
+  }
+
+  void Post(const WindowMessage& message) {
+    std::lock_guard<std::mutex> hold(postLock_);
+    posted_.push_back(message);
+  }
+
+  // Pointer moves with no button change replace the one still waiting, as
+  // the system's own queue does.
+  void PostMouse(int x, int y, int buttons) {
+    WindowMessage mouse;
+    mouse.kind = WindowMessageKind::Mouse;
+    mouse.mouseX = x;
+    mouse.mouseY = y;
+    mouse.buttons = buttons;
+    std::lock_guard<std::mutex> hold(postLock_);
+    if (!posted_.empty() && posted_.back().kind == WindowMessageKind::Mouse &&
+        posted_.back().buttons == buttons) {
+      posted_.back() = mouse;
+      return;
+    }
+    posted_.push_back(mouse);
+  }
+
+  static void TimerElapsed(void* data) {
+    auto* timer = static_cast<TimerRecord*>(data);
+    FltkWindowBackend& window = *static_cast<FltkWindowBackend*>(timer->window);
+    Fl::repeat_timeout(timer->seconds, TimerElapsed, data);
+    std::lock_guard<std::mutex> hold(window.postLock_);
+    // One waiting Timer message per timer, however long the loop is away.
+    if (timer->queued) return;
+    timer->queued = true;
+    WindowMessage tick;
+    tick.kind = WindowMessageKind::Timer;
+    tick.timerId = timer->id;
+    window.posted_.push_back(tick);
+  }
+
+  void StopTimerNow(int id) {
+    std::unique_ptr<TimerRecord> record;
+    {
+      std::lock_guard<std::mutex> hold(postLock_);
+      auto found = timers_.find(id);
+      if (found == timers_.end()) return;
+      record = std::move(found->second);
+      timers_.erase(found);
+    }
+    Fl::remove_timeout(TimerElapsed, record.get());
+  }
+
+  static void MenuPicked(Fl_Widget*, void* data) {
+    FltkWindowBackend* window = runningWindow.load();
+    if (!window) return;
+    WindowMessage command;
+    command.kind = WindowMessageKind::Command;
+    command.command = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+    window->Post(command);
+  }
+
+  static int SelectionEvents(void* event, void* data) {
+    auto* window = static_cast<FltkWindowBackend*>(data);
+    return window->clipboard_.HandleXEvent(*static_cast<XEvent*>(event)) ? 1 : 0;
+  }
+
+  // Menu paths treat '/' and '\' specially; the texts are shown as they are.
+  static std::string EscapeMenuText(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+      if (c == '/' || c == '\\') escaped += '\\';
+      escaped += c;
+    }
+    return escaped;
+  }
+
+  int MenuIndexOf(int id) {
+    for (int i = 0; i < menuBar_->size(); ++i) {
+      const Fl_Menu_Item& item = menuBar_->menu()[i];
+      if (item.label() && !item.submenu() &&
+          reinterpret_cast<std::intptr_t>(item.user_data()) == id)
+        return i;
+    }
+    return -1;
+  }
+
+  void SetIcon(const raster::Bitmap* given) {
+    std::vector<std::uint8_t> rgba;
+    int size = kGraphicsIconSize;
+    if (given && !given->empty()) {
+      size = std::min(given->width(), given->height());
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          raster::Rgb colour(given->Row(y)[x]);
+          rgba.insert(rgba.end(), {colour.r(), colour.g(), colour.b(), 255});
+        }
+      }
+    } else {
+      const GraphicsIconPixels& builtIn = GraphicsIconRgba();
+      rgba.assign(builtIn.begin(), builtIn.end());
+    }
+    Fl_RGB_Image icon(rgba.data(), size, size, 4);
+    top_->icon(&icon);  // the window keeps its own copy
+  }
+
+  // The paint itself: the procedure copies the surface into the screen
+  // copy, which then goes to the X window. The client area must be the
+  // drawing target.
+  void PaintRects(std::vector<raster::Rect> rects) {
+    WindowMessage paint;
+    paint.kind = WindowMessageKind::Paint;
+    paint.canvas = &screen_;
+    paint.paintArea = rects;
+    procedure_(paint);
+    for (const raster::Rect& r : rects) {
+      const std::uint32_t* first = screen_.Row(r.top) + r.left;
+      // Each pixel is 0x00BBGGRR: bytes red, green, blue, unused.
+      fl_draw_image(reinterpret_cast<const uchar*>(first), r.left, r.top, static_cast<int>(r.width()),
+                    static_cast<int>(r.height()), 4, screen_.width() * 4);
+    }
+  }
+
+  std::vector<raster::Rect> ClippedToClient(const std::vector<raster::Rect>& area) const {
+    raster::Rect whole = screen_.bounds();
+    std::vector<raster::Rect> rects;
+    if (area.empty()) {
+      rects.push_back(whole);
+      return rects;
+    }
+    raster::Rect box;
+    for (const raster::Rect& r : area) {
+      raster::Rect inside = raster::Intersect(r, whole);
+      if (inside.empty()) continue;
+      rects.push_back(inside);
+      box = raster::Unite(box, inside);
+    }
+    if (rects.size() > kMaxSeparateRepaints) rects.assign(1, box);
+    return rects;
+  }
+
+  void PaintNow(const std::vector<raster::Rect>& area) {
+    if (!alive_ || !client_->shown()) return;
+    std::vector<raster::Rect> rects = ClippedToClient(area);
+    if (rects.empty()) return;
+    client_->make_current();
+    PaintRects(std::move(rects));
+    // Painted means on the screen: the server has drawn it when this returns.
+    XSync(fl_display, False);
+  }
+
+  void PaintExposed(int x, int y, int w, int h) {
+    if (!alive_) {
+      fl_color(FL_WHITE);
+      fl_rectf(x, y, w, h);
+      return;
+    }
+    std::vector<raster::Rect> rects = ClippedToClient({raster::Rect{x, y, x + w, y + h}});
+    if (!rects.empty()) PaintRects(std::move(rects));
+  }
+
+  std::optional<std::string> AskForSaveFile(const SaveFileRequest& request) {
+    Fl_Native_File_Chooser chooser;
+    chooser.type(Fl_Native_File_Chooser::BROWSE_SAVE_FILE);
+    chooser.title(request.title.c_str());
+    std::string filter = request.filterName + "\t" + request.filterPattern;
+    chooser.filter(filter.c_str());
+    // Overwriting is asked about below, once the extension is on the name.
+    chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
+    for (;;) {
+      if (chooser.show() != 0) return std::nullopt;  // cancelled, or failed
+      const char* picked = chooser.filename();
+      if (!picked || !*picked) return std::nullopt;
+      std::string path = WithDefaultExtension(picked, request.defaultExtension);
+      if (!request.askBeforeOverwriting || !FileExists(path)) return path;
+      fl_message_title("Confirm Save As");
+      if (fl_choice("%s already exists.\nDo you want to replace it?", "&No", "&Yes", nullptr,
+                    path.c_str()) == 1)
+        return path;
+      chooser.preset_file(path.c_str());
+    }
+  }
+
+  WindowProcedure procedure_;
+  std::atomic<bool> alive_{false};
+  int width_ = 0;
+  int height_ = 0;
+  ScreenSize desktop_;
+  int colorCount_ = -1;
+  raster::Bitmap screen_;  // window thread only
+  Fl_Window* top_ = nullptr;
+  Fl_Menu_Bar* menuBar_ = nullptr;
+  ClientArea* client_ = nullptr;
+  ClipboardImageOwner clipboard_;
+
+  std::mutex postLock_;  // guards the queue, the quit code and the timer table
+  std::deque<WindowMessage> posted_;
+  std::optional<int> quitCode_;
+  std::map<int, std::unique_ptr<TimerRecord>> timers_;
+};
+
+std::unique_ptr<WindowBackend> MakeBackend() { return MakeFltkWindowBackend(); }
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> MakeFltkWindowBackend() {
+  if (!OpenFltkDisplay()) return nullptr;
+  return std::make_unique<FltkWindowBackend>();
+}
+
+void InstallFltkWindowing() {
+  SetOnScreenWindowFactory(MakeBackend);
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) InstallFltkMessageBoxes();
+}
+
+bool IsFltkMenuItemChecked(int id) {
+  FltkWindowBackend* window = runningWindow.load();
+  return window && window->IsChecked(id);
+}
+
+}  // namespace platform::fltk

@@ -1,0 +1,254 @@
+// The graphics library's on-screen window on a private X server: what the
+// screen shows, the menu, the clipboard, the save dialog and the mouse.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+#include "graphics/window_thread.h"
+#include "platform/bitmap_file.h"
+#include "platform/fltk/fltk_window_backend.h"
+#include "vx/graphics.h"
+#include "window_test_support.h"
+#include "xvfb_server.h"
+
+namespace {
+
+using namespace window_test;
+using namespace std::chrono_literals;
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits up to `seconds` for `done`; true when it came.
+template <typename Condition>
+bool Eventually(Condition done, double seconds = 5) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+class OnScreenWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RequestWindowSize(10, 3);
+    if (!StartOnScreenGraphics()) GTEST_SKIP() << "Xvfb, xdotool, xwininfo, import or xclip missing";
+    top_ = GraphicsTopWindow();
+    client_ = GraphicsClientWindow();
+    ASSERT_NE(client_, 0u);
+    dir_ = std::filesystem::temp_directory_path() / ("vx_window_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // Something with colours in every corner, shown on the screen.
+  static void DrawSample() {
+    UseColor("Red");
+    PositionPen(0.1, 0.1);
+    StrokeLine(9.8, 2.8);
+    UseColor("Blue");
+    PositionPen(1, 1.5);
+    StartFilledRegion(0.5);
+    StrokeArc(0.8, 0, 360);
+    EndFilledRegion();
+    UseColor("Green");
+    PositionPen(5, 2);
+    PutText("Hello, window");
+    RefreshDisplay();
+  }
+
+  // Opens a menu with its Alt shortcut and picks an item by its letter,
+  // with the pointer over the drawing so that the keys reach the window.
+  void PickMenuItem(const char* menuKey, const char* itemKey) {
+    MoveTo(client_, 5, 5);
+    RunShell(std::string("xdotool key ") + menuKey);
+    std::this_thread::sleep_for(150ms);
+    RunShell(std::string("xdotool key ") + itemKey);
+  }
+
+  unsigned long top_ = 0;
+  unsigned long client_ = 0;
+  std::filesystem::path dir_;
+};
+
+TEST_F(OnScreenWindowTest, WindowHasTheTitleAndExactlyTheClientSize) {
+  EXPECT_EQ(NameOf(top_), "Graphics Window");
+  std::optional<WindowGeometry> client = GeometryOf(client_);
+  ASSERT_TRUE(client);
+  EXPECT_EQ(client->width, 720);
+  EXPECT_EQ(client->height, 216);
+  std::optional<WindowGeometry> top = GeometryOf(top_);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->width, 720);
+  EXPECT_EQ(client->y + client->height, top->y + top->height) << "the drawing sits under the menu bar";
+
+  SetGraphicsTitle("A picture [1]");
+  EXPECT_TRUE(Eventually([&] { return NameOf(top_) == "A picture [1]"; }));
+  EXPECT_EQ(GraphicsTitle(), "A picture [1]");
+  EXPECT_TRUE(DisplayShowsColor());
+}
+
+TEST_F(OnScreenWindowTest, ScreenShowsTheSurfaceAfterRefreshDisplay) {
+  DrawSample();
+  std::optional<raster::Bitmap> shot = Screenshot(client_);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(*shot == graphics::CopySurfaceBitmap());
+
+  // Drawing alone shows nothing new; the refresh does.
+  UseColor("Black");
+  PositionPen(0, 0.5);
+  StrokeLine(10, 0);
+  raster::Bitmap drawn = graphics::CopySurfaceBitmap();
+  EXPECT_FALSE(*Screenshot(client_) == drawn);
+  RefreshDisplay();
+  EXPECT_TRUE(*Screenshot(client_) == drawn);
+}
+
+TEST_F(OnScreenWindowTest, CursorItemsMoveTheOneCheckMark) {
+  EXPECT_TRUE(platform::fltk::IsFltkMenuItemChecked(graphics::IdCrossCursor));
+  struct Step {
+    const char* key;
+    int checked;
+  };
+  for (Step step : {Step{"a", graphics::IdArrowCursor}, Step{"a", graphics::IdArrowCursor},
+                    Step{"u", graphics::IdUpArrowCursor}, Step{"r", graphics::IdCrossCursor}}) {
+    SCOPED_TRACE(step.key);
+    PickMenuItem("alt+e", step.key);
+    ASSERT_TRUE(Eventually([&] { return platform::fltk::IsFltkMenuItemChecked(step.checked); }));
+    for (int id : {graphics::IdArrowCursor, graphics::IdCrossCursor, graphics::IdUpArrowCursor}) {
+      EXPECT_EQ(platform::fltk::IsFltkMenuItemChecked(id), id == step.checked) << id;
+    }
+  }
+}
+
+TEST_F(OnScreenWindowTest, CopiedImagePastesAsPngAndBmp) {
+  DrawSample();
+  raster::Bitmap surface = graphics::CopySurfaceBitmap();
+  PickMenuItem("alt+e", "c");
+  auto targets = [] { return RunShell("xclip -selection clipboard -t TARGETS -o 2>/dev/null").output; };
+  ASSERT_TRUE(Eventually([&] { return targets().find("image/png") != std::string::npos; }));
+  EXPECT_NE(targets().find("image/bmp"), std::string::npos);
+
+  CommandResult png = RunShell("xclip -selection clipboard -t image/png -o");
+  std::optional<raster::Bitmap> pasted =
+      DecodeImage(std::vector<std::uint8_t>(png.output.begin(), png.output.end()));
+  ASSERT_TRUE(pasted);
+  EXPECT_TRUE(*pasted == surface);
+
+  CommandResult bmp = RunShell("xclip -selection clipboard -t image/bmp -o");
+  EXPECT_TRUE(std::vector<std::uint8_t>(bmp.output.begin(), bmp.output.end()) ==
+              platform::EncodeBitmapFile(surface));
+}
+
+TEST_F(OnScreenWindowTest, SavePictureThroughTheDialogWritesTheSavedBitmap) {
+  DrawSample();
+  const std::string reference = (dir_ / "reference.bmp").string();
+  SaveGraphicsPicture(reference);
+  const std::string typed = (dir_ / "picture").string();  // no extension
+  const std::string written = typed + ".bmp";
+
+  auto saveAs = [&](const std::string& name) {
+    PickMenuItem("alt+f", "s");
+    unsigned long dialog = WaitForWindow("^Save image as bitmap file$");
+    ASSERT_NE(dialog, 0u);
+    std::this_thread::sleep_for(300ms);
+    RunShell("xdotool mousemove --window " + std::to_string(dialog) + " 5 5 key ctrl+a type '" + name + "'");
+    RunShell("xdotool key Return");
+  };
+  saveAs(typed);
+  ASSERT_TRUE(Eventually([&] { return ReadFile(written) == ReadFile(reference); }));
+
+  // The same name again: the question comes, "No" leaves the file alone and
+  // the dialog comes back, which is cancelled.
+  UseColor("Black");
+  PositionPen(0, 1);
+  StrokeLine(10, 0);
+  RefreshDisplay();
+  saveAs(typed);
+  unsigned long question = WaitForWindow("^Confirm Save As$");
+  ASSERT_NE(question, 0u);
+  RunShell("xdotool mousemove --window " + std::to_string(question) + " 5 5 key n");
+  unsigned long again = WaitForWindow("^Save image as bitmap file$");
+  ASSERT_NE(again, 0u);
+  RunShell("xdotool mousemove --window " + std::to_string(again) + " 5 5 key Escape");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(ReadFile(written) == ReadFile(reference));
+
+  // And "Yes" replaces it with the picture as it is now.
+  saveAs(typed);
+  question = WaitForWindow("^Confirm Save As$");
+  ASSERT_NE(question, 0u);
+  RunShell("xdotool mousemove --window " + std::to_string(question) + " 5 5 key y");
+  ASSERT_TRUE(Eventually([&] {
+    return ReadFile(written) == platform::EncodeBitmapFile(graphics::CopySurfaceBitmap());
+  }));
+}
+
+TEST_F(OnScreenWindowTest, SaveIntoAFolderThatIsNotThereShowsTheError) {
+  DrawSample();
+  PickMenuItem("alt+f", "s");
+  unsigned long dialog = WaitForWindow("^Save image as bitmap file$");
+  ASSERT_NE(dialog, 0u);
+  std::this_thread::sleep_for(300ms);
+  std::string name = (dir_ / "missing" / "picture.bmp").string();
+  RunShell("xdotool mousemove --window " + std::to_string(dialog) + " 5 5 key ctrl+a type '" + name + "'");
+  RunShell("xdotool key Return");
+  unsigned long box = WaitForWindow("^ZIZar application$");
+  ASSERT_NE(box, 0u);
+  RunShell("xdotool mousemove --window " + std::to_string(box) + " 5 5 key Return");
+  EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST_F(OnScreenWindowTest, PointerQueriesFollowTheMouse) {
+  MoveTo(client_, 36, 72);
+  EXPECT_TRUE(Eventually([] { return PointerX() == 0.5 && PointerY() == 2.0; }));
+  EXPECT_FALSE(IsPointerPressed());
+
+  RunShell("xdotool mousedown 1");
+  EXPECT_TRUE(Eventually([] { return IsPointerPressed(); }));
+  MoveTo(client_, 72, 0);
+  EXPECT_TRUE(Eventually([] { return PointerX() == 1.0 && PointerY() == 3.0; })) << "drag";
+  RunShell("xdotool mouseup 1");
+  EXPECT_TRUE(Eventually([] { return !IsPointerPressed(); }));
+
+  std::atomic<bool> pressed{false};
+  std::thread waiter([&] {
+    AwaitPointerPress();
+    pressed = true;
+    AwaitPointerRelease();
+  });
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(pressed);
+  RunShell("xdotool mousedown 1");
+  EXPECT_TRUE(Eventually([&] { return pressed.load(); }));
+  RunShell("xdotool mouseup 1");
+  waiter.join();
+}
+
+TEST_F(OnScreenWindowTest, TypedKeysChangeNothing) {
+  DrawSample();
+  raster::Bitmap before = graphics::CopySurfaceBitmap();
+  MoveTo(client_, 10, 10);
+  RunShell("xdotool type 'hello' && xdotool key Escape Return BackSpace");
+  std::this_thread::sleep_for(300ms);
+  RefreshDisplay();
+  EXPECT_TRUE(graphics::CopySurfaceBitmap() == before);
+  EXPECT_EQ(GraphicsTopWindow(), top_) << "Escape does not close the window";
+  EXPECT_TRUE(*Screenshot(client_) == before);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "window_test_support.h"
+
+#include <sstream>
+
+#include "host/console_host.h"
+#include "platform/fltk/fltk_window_backend.h"
+#include "platform/window.h"
+#include "vx/graphics.h"
+#include "xvfb_server.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace window_test {
+
+bool StartOnScreenGraphics() {
+  if (!HaveTools({"xdotool", "xwininfo", "import", "xclip"}) || !SharedXvfb()) return false;
+  static char instance;
+  programInstance = &instance;
+  platform::SetOnScreenWindowFactory(platform::fltk::MakeFltkWindowBackend);
+  InitGraphics();
+  return GraphicsTopWindow() != 0;
+}
+
+unsigned long GraphicsTopWindow() {
+  CommandResult found = RunShell("xdotool search --onlyvisible --name '.' 2>/dev/null");
+  std::istringstream ids(found.output);
+  unsigned long id;
+  // The top-level window is the one whose name is the graphics title.
+  std::string title = GraphicsTitle();
+  while (ids >> id) {
+    if (NameOf(id) == title) return id;
+  }
+  return 0;
+}
+
+unsigned long GraphicsClientWindow() {
+  unsigned long top = GraphicsTopWindow();
+  if (!top) return 0;
+  // FLTK widgets have no X window of their own: the top-level window's one
+  // child is the client area.
+  CommandResult tree = RunShell("xwininfo -children -id " + std::to_string(top));
+  std::size_t at = tree.output.find("child:");
+  if (at == std::string::npos) at = tree.output.find("children:");
+  if (at == std::string::npos) return 0;
+  std::size_t hex = tree.output.find("0x", at);
+  if (hex == std::string::npos) return 0;
+  return std::strtoul(tree.output.c_str() + hex, nullptr, 16);
+}
+
+std::optional<WindowGeometry> GeometryOf(unsigned long window) {
+  CommandResult info = RunShell("xwininfo -id " + std::to_string(window));
+  if (info.status != 0) return std::nullopt;
+  auto field = [&](const char* name) {
+    std::size_t at = info.output.find(name);
+    return at == std::string::npos ? -1 : std::atoi(info.output.c_str() + at + std::string(name).size());
+  };
+  WindowGeometry g;
+  g.x = field("Absolute upper-left X:");
+  g.y = field("Absolute upper-left Y:");
+  g.width = field("Width:");
+  g.height = field("Height:");
+  return g;
+}
+
+std::string NameOf(unsigned long window) {
+  CommandResult name = RunShell("xdotool getwindowname " + std::to_string(window) + " 2>/dev/null");
+  if (name.status != 0) return "";
+  while (!name.output.empty() && name.output.back() == '\n') name.output.pop_back();
+  return name.output;
+}
+
+std::optional<raster::Bitmap> DecodeImage(const std::vector<std::uint8_t>& bytes) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 3);
+  if (!pixels) return std::nullopt;
+  raster::Bitmap image(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = pixels + (static_cast<std::size_t>(y) * w + x) * 3;
+      image.SetPixel(x, y, raster::Rgb::FromBytes(p[0], p[1], p[2]));
+    }
+  }
+  stbi_image_free(pixels);
+  return image;
+}
+
+std::optional<raster::Bitmap> Screenshot(unsigned long window) {
+  CommandResult shot = RunShell("import -window " + std::to_string(window) + " png:- 2>/dev/null");
+  if (shot.status != 0) return std::nullopt;
+  return DecodeImage(std::vector<std::uint8_t>(shot.output.begin(), shot.output.end()));
+}
+
+void ClickAt(unsigned long window, int x, int y) {
+  RunShell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+           std::to_string(y) + " click 1");
+}
+
+void MoveTo(unsigned long window, int x, int y) {
+  RunShell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+           std::to_string(y));
+}
+
+}  // namespace window_test

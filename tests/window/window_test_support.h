@@ -1,0 +1,40 @@
+// Helpers for the on-screen window tests: the library's window on the
+// private X server, and looks at it from outside (xwininfo, import, xclip).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/raster/bitmap.h"
+
+namespace window_test {
+
+// Starts the graphics library with the FLTK window on the shared Xvfb
+// (first call), or clears it (later calls). False when Xvfb or a tool is
+// missing: the test skips then.
+bool StartOnScreenGraphics();
+
+// The X window id of the graphics window's client area (the subwindow
+// under the menu bar) and of its top-level window.
+unsigned long GraphicsTopWindow();
+unsigned long GraphicsClientWindow();
+
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;  // absolute, from xwininfo
+};
+std::optional<WindowGeometry> GeometryOf(unsigned long window);
+std::string NameOf(unsigned long window);
+
+// Pixels from an image file or standard output in any format ImageMagick
+// or stb reads, as 0x00BBGGRR values.
+std::optional<raster::Bitmap> DecodeImage(const std::vector<std::uint8_t>& bytes);
+// The screen's pixels of `window` (ImageMagick import).
+std::optional<raster::Bitmap> Screenshot(unsigned long window);
+
+// Clicks at (x, y) of `window` with button 1 (xdotool).
+void ClickAt(unsigned long window, int x, int y);
+void MoveTo(unsigned long window, int x, int y);
+
+}  // namespace window_test
