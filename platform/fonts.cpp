@@ -1,6 +1,7 @@
 // Fonts: fontconfig finds the face, FreeType sizes it and renders glyphs.
 #include "platform/fonts.h"
 
+#include <atomic>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -29,11 +30,12 @@ std::recursive_mutex& LibraryLock() {
 // exit. So fontconfig is closed at exit, under the lock, and no font is
 // opened after that.
 bool fontconfigClosed = false;
+std::atomic<bool> fontconfigShared{false};
 
 void CloseFontconfig() {
   std::lock_guard<std::recursive_mutex> guard(LibraryLock());
   fontconfigClosed = true;
-  FcFini();
+  if (!fontconfigShared.load()) FcFini();
 }
 
 bool OpenFontconfig() {
@@ -336,5 +338,7 @@ TextMask Font::RenderMask(std::string_view text, long long firstColumn, int colu
   }
   return mask;
 }
+
+void KeepFontconfigOpenAtExit() { fontconfigShared = true; }
 
 }  // namespace platform

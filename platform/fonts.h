@@ -108,4 +108,9 @@ class Font {
 // Face names are held in buffers of 50 bytes with their terminating zero.
 inline constexpr std::size_t kMaxFaceNameLength = 49;
 
+// Another part of the process (the on-screen window's toolkit) uses
+// fontconfig too and may still hold its data at exit: fontconfig is then
+// left open at exit instead of being closed under that user.
+void KeepFontconfigOpenAtExit();
+
 }  // namespace platform
