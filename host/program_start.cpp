@@ -8,6 +8,7 @@
 #include "host/debug_heap.h"
 #include "host/host_start.h"
 #include "platform/debug_output.h"
+#include "platform/fltk/fltk_window_backend.h"
 #include "platform/message_box.h"
 #include "vx/host.h"
 
@@ -46,6 +47,9 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
     SetDebugHeapDumpClient(LeakReportHook);
     SetDebugHeapFlags(kAdvancedHeapFlags);
   }
+  // The on-screen graphics window and the windowed message boxes, when the
+  // session has a display.
+  platform::fltk::InstallFltkWindowing();
   if (commandTail == "/version") {
     ShowLibraryInfo();
     return 0;
