@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "platform/raster/drawing_context.h"
 
@@ -24,6 +25,7 @@ namespace {
 using Wide = __int128;
 
 constexpr long long kExactSide = 1LL << 30;
+constexpr long long kSmallSide = 1LL << 15;
 
 struct Vec {
   long long x, y;  // doubled, y upward
@@ -74,23 +76,23 @@ class EllipseRows {
  public:
   EllipseRows(long long left, long long top, long long right, long long bottom)
       : left_(left), top_(top), right_(right), bottom_(bottom), w_(right - left),
-        h_(bottom - top), exact_(w_ <= kExactSide && h_ <= kExactSide) {}
+        h_(bottom - top), exact_(w_ <= kExactSide && h_ <= kExactSide),
+        small_(w_ <= kSmallSide && h_ <= kSmallSide) {}
 
   // The inside pixels of row y as the columns [first, last]; false when the
   // row has none.
   bool Span(long long y, long long& first, long long& last) const {
     if (y < top_ || y >= bottom_) return false;
     const long long yy = 2 * y + 1 - (top_ + bottom_);
-    // Largest X of the row's parity (that of w + 1) with X^2 h^2 <= w^2 (h^2 - Y^2).
+    // Largest X of the row's parity (that of w + 1) with X^2 h^2 <= w^2 (h^2 - Y^2):
+    // estimated in floating point, then settled exactly.
     const long double ratio = 1.0L - (static_cast<long double>(yy) / h_) * (static_cast<long double>(yy) / h_);
     long long xx = static_cast<long long>(std::floor(w_ * std::sqrt(std::max(ratio, 0.0L))));
     if (((xx ^ (w_ + 1)) & 1) != 0) --xx;
-    if (exact_) {
-      const Wide limit = Wide{w_} * w_ * (Wide{h_} * h_ - Wide{yy} * yy);
-      const Wide h2 = Wide{h_} * h_;
-      while (Wide{xx + 2} * (xx + 2) * h2 <= limit) xx += 2;
-      while (xx >= 0 && Wide{xx} * xx * h2 > limit) xx -= 2;
-    }
+    if (small_)
+      xx = Settle<long long>(xx, yy);
+    else if (exact_)
+      xx = Settle<Wide>(xx, yy);
     if (xx < 0) return false;
     first = (-xx + left_ + right_ - 1) / 2;
     last = (xx + left_ + right_ - 1) / 2;
@@ -110,8 +112,20 @@ class EllipseRows {
   }
 
  private:
+  // Moves the estimate xx to the exact answer, in steps of 2 to keep its
+  // parity; T holds w^2 h^2 without overflow.
+  template <typename T>
+  long long Settle(long long xx, long long yy) const {
+    const T h2 = T{h_} * h_;
+    const T limit = T{w_} * w_ * (h2 - T{yy} * yy);
+    while (T{xx + 2} * (xx + 2) * h2 <= limit) xx += 2;
+    while (xx >= 0 && T{xx} * xx * h2 > limit) xx -= 2;
+    return xx;
+  }
+
   long long left_, top_, right_, bottom_, w_, h_;
-  bool exact_;
+  bool exact_;  // w^2 h^2 fits 128 bits
+  bool small_;  // w^2 h^2 fits 64 bits
 };
 
 }  // namespace
@@ -140,30 +154,38 @@ void DrawingContext::DrawArc(const Rect& box, Point startRadial, Point endRadial
       if (sector.Whole() || sector.Holds(rows.PixelDirection(x, y))) row[x] = MixPixel(mix_, row[x], colour);
   };
 
-  for (long long y = yFirst; y < yEnd; ++y) {
+  // Row spans from the row above the first drawn to the row below the last,
+  // each computed once.
+  struct Span {
+    bool any;
     long long first, last;
-    if (!rows.Span(y, first, last)) continue;
+  };
+  std::vector<Span> spans;
+  if (yFirst < yEnd) spans.resize(static_cast<std::size_t>(yEnd - yFirst) + 2);
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    spans[i].any = rows.Span(yFirst - 1 + static_cast<long long>(i), spans[i].first, spans[i].last);
+
+  for (long long y = yFirst; y < yEnd; ++y) {
+    const Span& above = spans[static_cast<std::size_t>(y - yFirst)];
+    const Span& here = spans[static_cast<std::size_t>(y - yFirst) + 1];
+    const Span& below = spans[static_cast<std::size_t>(y - yFirst) + 2];
+    if (!here.any) continue;
     // Interior pixels: inside, with both horizontal neighbours inside and the
     // pixels above and below inside too.
-    long long inFirst = first + 1, inLast = last - 1;
-    long long a, b;
-    if (rows.Span(y - 1, a, b)) {
-      inFirst = std::max(inFirst, a);
-      inLast = std::min(inLast, b);
-    } else {
-      inLast = inFirst - 1;
-    }
-    if (rows.Span(y + 1, a, b)) {
-      inFirst = std::max(inFirst, a);
-      inLast = std::min(inLast, b);
-    } else {
-      inLast = inFirst - 1;
+    long long inFirst = here.first + 1, inLast = here.last - 1;
+    for (const Span* s : {&above, &below}) {
+      if (s->any) {
+        inFirst = std::max(inFirst, s->first);
+        inLast = std::min(inLast, s->last);
+      } else {
+        inLast = inFirst - 1;
+      }
     }
     if (inFirst > inLast) {
-      plotRun(y, first, last);
+      plotRun(y, here.first, here.last);
     } else {
-      plotRun(y, first, inFirst - 1);
-      plotRun(y, inLast + 1, last);
+      plotRun(y, here.first, inFirst - 1);
+      plotRun(y, inLast + 1, here.last);
     }
   }
 }

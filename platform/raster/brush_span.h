@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/raster/mix_mode.h"
 #include "platform/raster/pattern.h"
@@ -33,7 +34,11 @@ inline void PaintSpan(std::uint32_t* row, int x0, int x1, const BrushRow& brush,
       std::fill(row + x0, row + x1, brush.colours[0]);
       return;
     }
-    for (int x = x0; x < x1; ++x) row[x] = brush.colours[x & 7];
+    // Up to the next multiple of 8, then whole pattern repeats, then the rest.
+    int x = x0;
+    for (; x < x1 && (x & 7) != 0; ++x) row[x] = brush.colours[x & 7];
+    for (; x + 8 <= x1; x += 8) std::memcpy(row + x, brush.colours.data(), sizeof brush.colours);
+    for (; x < x1; ++x) row[x] = brush.colours[x & 7];
     return;
   }
   for (int x = x0; x < x1; ++x) row[x] = MixPixel(MixMode::NotXorPen, row[x], brush.colours[x & 7]);
