@@ -55,10 +55,11 @@ class VxdrawRun : public ::testing::Test {
 
   // Runs vxdraw with one argument in the test's folder, `input` on its
   // standard input.
-  RunResult Run(const std::string& argument, const std::string& input = "") {
+  // `environment` is put before the command as shell assignments.
+  RunResult Run(const std::string& argument, const std::string& input = "", const std::string& environment = "") {
     WriteFile(dir_ / "stdin.txt", input);
-    const std::string command = "cd '" + dir_.string() + "' && setsid -w '" + VxdrawPath().string() + "' " +
-                                argument + " < stdin.txt > stdout.txt 2> stderr.txt";
+    const std::string command = "cd '" + dir_.string() + "' && " + environment + "setsid -w '" +
+                                VxdrawPath().string() + "' " + argument + " < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -167,6 +168,27 @@ TEST_F(VxdrawRun, FatalErrorsOfTheLibraryEndTheRunAsUsual) {
     const RunResult r = RunScript(c.script);
     EXPECT_EQ(r.status, 255) << c.script;
     EXPECT_NE(r.err.find(c.error), std::string::npos) << c.script << r.err;
+  }
+}
+
+TEST_F(VxdrawRun, WithoutAnyFontTextEndsTheProgramClearly) {
+  // A font configuration that knows no fonts at all: not even the default
+  // face can be selected.
+  WriteFile(dir_ / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  const std::string setting = "FONTCONFIG_FILE='" + (dir_ / "fonts.conf").string() + "' ";
+  WriteFile(dir_ / "script.vxdraw",
+            "InitGraphics\nSelectTypeface \"Arial\"\nCurrentTypeface\nCurrentTextSize\nStrokeLine 1 1\n"
+            "MeasureText \"x\"\n");
+  RunResult r = Run("script.vxdraw", "", setting);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "CurrentTypeface = \"\"\nCurrentTextSize = 12\n");
+  EXPECT_NE(r.err.find("Error: Internal error: No font is available for text\n"), std::string::npos) << r.err;
+  for (const char* operation : {"PutText \"x\"", "TypefaceAscent", "TypefaceDescent", "TypefaceLineHeight"}) {
+    WriteFile(dir_ / "script.vxdraw", std::string("InitGraphics\n") + operation + "\n");
+    r = Run("script.vxdraw", "", setting);
+    EXPECT_EQ(r.status, 255) << operation;
+    EXPECT_NE(r.err.find("Error: Internal error: No font is available for text\n"), std::string::npos)
+        << operation << r.err;
   }
 }
 
