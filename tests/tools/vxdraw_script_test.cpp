@@ -1,10 +1,14 @@
 // The script parser and runner, on a table of recording operations.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/vxdraw/graphics_operations.h"
 #include "tools/vxdraw/script_runner.h"
 
 namespace {
@@ -152,6 +156,23 @@ TEST(ScriptValues, QuotingRoundTrips) {
     EXPECT_TRUE(words[0].quoted);
     EXPECT_EQ(words[0].text, text);
   }
+}
+
+// Every operation the public header declares can be called from a script.
+TEST(GraphicsOperations, CoverThePublicHeader) {
+  std::ifstream header(std::string(VX_TEST_SOURCE_DIR) + "/include/vx/graphics.h");
+  ASSERT_TRUE(header);
+  const std::regex declaration(R"(^(?:\[\[noreturn\]\]\s*)?[A-Za-z:_<>]+\s+([A-Z][A-Za-z]*)\()");
+  std::set<std::string> declared;
+  for (std::string line; std::getline(header, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, declaration)) declared.insert(match[1]);
+  }
+  EXPECT_GT(declared.size(), 40u);
+  std::set<std::string> table;
+  for (const vxdraw::Operation& operation : vxdraw::GraphicsOperations()) table.insert(operation.name);
+  for (const std::string& name : declared) EXPECT_TRUE(table.count(name)) << name << " is not in vxdraw's table";
+  EXPECT_TRUE(table.count("SavePicture"));
 }
 
 }  // namespace
