@@ -212,18 +212,27 @@ void Release(void* p) noexcept {
   std::free(p);
 }
 
-void WriteLeakLine(const LiveBlock& block) {
+// A leaked block as the report shows it, copied while the registry is held:
+// the lines are written without the lock, as the channel may allocate.
+struct LeakedBlock {
+  const void* user;
+  std::size_t size;
+  std::uint64_t serial;
+  unsigned char firstBytes[16];
+};
+
+void WriteLeakLine(const LeakedBlock& block) {
   char line[200];
   int used = std::snprintf(line, sizeof line, "ZIZAR:   block %" PRIu64 ", %zu bytes at %p: <",
-                           block.serial, block.size, static_cast<const void*>(block.user));
-  std::size_t shown = block.size < 16 ? block.size : 16;
+                           block.serial, block.size, block.user);
+  std::size_t shown = block.size < sizeof block.firstBytes ? block.size : sizeof block.firstBytes;
   for (std::size_t i = 0; i < shown; ++i) {
-    unsigned char c = block.user[i];
+    unsigned char c = block.firstBytes[i];
     line[used++] = (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : ' ';
   }
   used += std::snprintf(line + used, sizeof line - used, ">");
   for (std::size_t i = 0; i < shown; ++i)
-    used += std::snprintf(line + used, sizeof line - used, " %02X", block.user[i]);
+    used += std::snprintf(line + used, sizeof line - used, " %02X", block.firstBytes[i]);
   line[used++] = '\n';
   platform::WriteDebugOutput(std::string_view(line, static_cast<std::size_t>(used)));
 }
@@ -265,44 +274,34 @@ std::size_t ReportClientLeaks() {
   // From here on nothing new is tracked or checked: the dump client shows a
   // box, and its allocations are not the program's.
   heapFlags.store(0);
-  struct Leak {
-    const void* data;
-    std::size_t size;
-  };
-  Leak* leaks = nullptr;
-  std::size_t count = 0;
+  std::vector<LeakedBlock, MallocAllocator<LeakedBlock>> leaks;
+  std::size_t bytes = 0;
   {
     std::lock_guard<std::mutex> hold(registryLock);
     if (!registry) return 0;
-    // Oldest first, as they were allocated.
-    std::vector<LiveBlock, MallocAllocator<LiveBlock>> clientBlocks;
-    std::size_t bytes = 0;
     for (const LiveBlock& block : registry->slots) {
       if (!block.client) continue;
-      clientBlocks.push_back(block);
+      LeakedBlock leak{block.user, block.size, block.serial, {}};
+      std::memcpy(leak.firstBytes, block.user,
+                  block.size < sizeof leak.firstBytes ? block.size : sizeof leak.firstBytes);
+      leaks.push_back(leak);
       bytes += block.size;
     }
-    if (clientBlocks.empty()) return 0;
-    std::sort(clientBlocks.begin(), clientBlocks.end(),
-              [](const LiveBlock& a, const LiveBlock& b) { return a.serial < b.serial; });
-    char heading[120];
-    int used = std::snprintf(heading, sizeof heading,
-                             "ZIZAR: memory leaks detected: %zu blocks, %zu bytes.\n",
-                             clientBlocks.size(), bytes);
-    platform::WriteDebugOutput(std::string_view(heading, static_cast<std::size_t>(used)));
-    leaks = static_cast<Leak*>(std::malloc(clientBlocks.size() * sizeof(Leak)));
-    for (const LiveBlock& block : clientBlocks) {
-      WriteLeakLine(block);
-      if (leaks) leaks[count] = {block.user, block.size};
-      ++count;
-    }
-    platform::WriteDebugOutput("ZIZAR: end of the leak report.\n");
   }
+  if (leaks.empty()) return 0;
+  // Oldest first, as they were allocated.
+  std::sort(leaks.begin(), leaks.end(),
+            [](const LeakedBlock& a, const LeakedBlock& b) { return a.serial < b.serial; });
+  char heading[120];
+  int used = std::snprintf(heading, sizeof heading, "ZIZAR: memory leaks detected: %zu %s, %zu bytes.\n",
+                           leaks.size(), leaks.size() == 1 ? "block" : "blocks", bytes);
+  platform::WriteDebugOutput(std::string_view(heading, static_cast<std::size_t>(used)));
+  for (const LeakedBlock& leak : leaks) WriteLeakLine(leak);
+  platform::WriteDebugOutput("ZIZAR: end of the leak report.\n");
   if (DebugHeapDumpClient client = dumpClient.load()) {
-    for (std::size_t i = 0; leaks && i < count; ++i) client(leaks[i].data, leaks[i].size);
+    for (const LeakedBlock& leak : leaks) client(leak.user, leak.size);
   }
-  std::free(leaks);
-  return count;
+  return leaks.size();
 }
 
 // The replaced global operators: every form goes through Allocate / Release.

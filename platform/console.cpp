@@ -88,10 +88,14 @@ bool SetConsoleLineInput() {
   termios mode{};
   if (::tcgetattr(STDIN_FILENO, &mode) != 0) return false;
   constexpr tcflag_t kLocalWanted = ICANON | ECHO | ISIG;
-  if ((mode.c_lflag & kLocalWanted) == kLocalWanted && (mode.c_iflag & ICRNL)) return true;
+  constexpr tcflag_t kOutputWanted = OPOST | ONLCR;
+  if ((mode.c_lflag & kLocalWanted) == kLocalWanted && (mode.c_iflag & ICRNL) &&
+      (mode.c_oflag & kOutputWanted) == kOutputWanted)
+    return true;
   savedInputMode = mode;
   mode.c_lflag |= kLocalWanted;
   mode.c_iflag |= ICRNL;
+  mode.c_oflag |= kOutputWanted;
   if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) != 0) return false;
   inputModeChanged = true;
   return true;

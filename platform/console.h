@@ -29,8 +29,8 @@ void WriteConsoleTitle(std::string_view title);
 void SetConsoleColors();
 
 // Line input with echo and the control keys (canonical mode, echo, signals,
-// carriage return read as line feed), as a console line read expects. False
-// when the terminal's mode cannot be read.
+// carriage return read as line feed, line feed shown as a new line), as a
+// console line read expects. False when the terminal's mode cannot be read.
 bool SetConsoleLineInput();
 
 // Standard input, output and error unbuffered, the C++ streams kept in step

@@ -1,0 +1,190 @@
+// The console services in process, on the pipes and files of a test run:
+// the title record, the platform test, failure reports, the information
+// boxes, and the probe that tells whether the main thread waits for input.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <iostream>
+#include <fcntl.h>
+#include <chrono>
+#include <regex>
+#include <thread>
+#include <unistd.h>
+
+#include "host/console_host.h"
+#include "platform/console.h"
+#include "platform/console_reads.h"
+#include "platform/debug_output.h"
+#include "platform/message_box.h"
+#include "vx/host.h"
+#include "vx/support.h"
+
+namespace {
+
+std::string debugText;
+void CatchDebugOutput(std::string_view text) { debugText.append(text); }
+
+class DebugOutputCaught : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    debugText.clear();
+    platform::SetDebugOutputSink(CatchDebugOutput);
+  }
+  void TearDown() override { platform::SetDebugOutputSink(nullptr); }
+};
+
+TEST_F(DebugOutputCaught, PlatformTestAnswersForTheFamilyNotForVersionFour) {
+  EXPECT_TRUE(IsNtPlatform(0));
+  EXPECT_FALSE(IsNtPlatform(1));
+  EXPECT_TRUE(std::regex_match(debugText, std::regex("(Kernel version: [0-9]+\\.[0-9]+\n){2}")))
+      << debugText;
+}
+
+TEST_F(DebugOutputCaught, ApiFailureNamesTheCallAndTheSystemsReason) {
+  errno = ENOTTY;
+  ReportApiFailure("GetConsoleWindowInfo");
+  EXPECT_EQ(debugText, "ZIZAR: (FAIL)GetConsoleWindowInfo: Inappropriate ioctl for device\n");
+}
+
+TEST(ConsoleTitle, ReaderReturnsWhatWasLastSetCutToItsBuffer) {
+  SetConsoleTitleText("First");
+  SetConsoleTitleText("VX240 C++ Program");
+  EXPECT_EQ(GetConsoleTitleText(), "VX240 C++ Program");
+  SetConsoleTitleText(std::string(500, 't'));
+  EXPECT_EQ(GetConsoleTitleText(), std::string(398, 't'));
+  SetConsoleTitleText("");
+  EXPECT_EQ(GetConsoleTitleText(), "");
+}
+
+TEST(ConsoleWindow, TakenFromTheTerminalsAnnouncementOrZero) {
+  struct Case {
+    const char* announced;  // nullptr: not set
+    ConsoleWindowId expected;
+  };
+  const Case cases[] = {{"62914571", 62914571}, {"0x3c0000b", 0x3c0000b}, {nullptr, 0},
+                        {"", 0},                {"12ab", 0},            {"-5", 0}};
+  for (const Case& c : cases) {
+    if (c.announced) {
+      ::setenv("WINDOWID", c.announced, 1);
+    } else {
+      ::unsetenv("WINDOWID");
+    }
+    EXPECT_EQ(FindConsoleWindow(), c.expected) << (c.announced ? c.announced : "(unset)");
+  }
+  ::unsetenv("WINDOWID");
+}
+
+struct CaughtBox {
+  std::string text, title;
+  platform::MessageBoxIcon icon = platform::MessageBoxIcon::None;
+};
+CaughtBox lastBox;
+bool CatchBox(const std::string& text, const std::string& title, platform::MessageBoxStyle style) {
+  lastBox = {text, title, style.icon};
+  return true;
+}
+
+TEST(LibraryBoxes, InformationBoxHoldsItsLinesInOrder) {
+  platform::SetWindowedMessageBoxPresenter(CatchBox);
+  ShowLibraryInfo();
+  platform::SetWindowedMessageBoxPresenter(nullptr);
+  EXPECT_EQ(lastBox.title, "VX Library info");
+  EXPECT_EQ(lastBox.icon, platform::MessageBoxIcon::Information);
+  EXPECT_TRUE(std::regex_match(
+      lastBox.text,
+      std::regex("VX Libraries for PCs running Microsoft Windows\n"
+                 "[^\n]+, [0-9]{4}-[0-9]{4}\n"
+                 "\n"
+                 "version information:\n"
+                 "VX Libraries version 0\\.10cpp \\(internal\\)\n"
+                 "VX Libraries compiled (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                 "[ 1-3][0-9] [0-9]{4} at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\n")))
+      << lastBox.text;
+}
+
+TEST(LibraryBoxes, WarningBoxIsTitledForTheLibrary) {
+  platform::SetWindowedMessageBoxPresenter(CatchBox);
+  ShowLibraryWarning("InitGraphics(): something went wrong.");
+  platform::SetWindowedMessageBoxPresenter(nullptr);
+  EXPECT_EQ(lastBox.text, "InitGraphics(): something went wrong.");
+  EXPECT_EQ(lastBox.title, "ZIZar application");
+  EXPECT_EQ(lastBox.icon, platform::MessageBoxIcon::Warning);
+}
+
+// Standard input replaced by a pipe that the test writes, read unbuffered as
+// under the host; a second thread plays the main thread's part.
+class ReadPendingProbe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    savedInput_ = ::dup(0);
+    ::dup2(ends[0], 0);
+    ::close(ends[0]);
+    writer_ = ends[1];
+    std::clearerr(stdin);
+    std::cin.clear();
+    platform::MakeStandardStreamsUnbuffered();
+  }
+  void TearDown() override {
+    if (reader_.joinable()) {
+      Write("\n");
+      reader_.join();
+    }
+    ::close(writer_);
+    ::dup2(savedInput_, 0);
+    ::close(savedInput_);
+    std::clearerr(stdin);
+    std::cin.clear();
+  }
+  void Write(const std::string& bytes) { ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void StartReader() {
+    reader_ = std::thread([this] { line_ = ReadLine(); done_ = true; });
+  }
+  // Waits (bounded) until the probe gives `wanted`.
+  static bool ProbeBecomes(bool wanted) {
+    for (int i = 0; i < 2000; ++i) {
+      if (IsConsoleReadPending() == wanted) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  int savedInput_ = -1;
+  int writer_ = -1;
+  std::thread reader_;
+  std::string line_;
+  std::atomic<bool> done_{false};
+};
+
+TEST_F(ReadPendingProbe, TrueExactlyWhileTheReaderWaits) {
+  EXPECT_FALSE(IsConsoleReadPending());  // nobody reads
+  StartReader();
+  EXPECT_TRUE(ProbeBecomes(true));
+  Write("part");  // half a line: the reader takes it and waits again
+  EXPECT_TRUE(ProbeBecomes(true));
+  EXPECT_FALSE(done_);
+  Write("ial\n");
+  reader_.join();
+  EXPECT_EQ(line_, "partial");
+  EXPECT_FALSE(IsConsoleReadPending());
+}
+
+TEST_F(ReadPendingProbe, FalseWhileInputWaitsAndLeavesItForTheReader) {
+  Write("ahead\n");
+  {
+    platform::ConsoleReadScope reading;  // a read just starting, input ready
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(IsConsoleReadPending());
+  }
+  EXPECT_EQ(ReadLine(), "ahead");
+}
+
+TEST_F(ReadPendingProbe, FalseOnceInputHasEnded) {
+  ::close(writer_);
+  writer_ = ::open("/dev/null", O_WRONLY);
+  platform::ConsoleReadScope reading;
+  EXPECT_FALSE(IsConsoleReadPending());
+}
+
+}  // namespace
