@@ -12,13 +12,24 @@ GraphicsState& State() {
 }
 
 void BoundedLock::Acquire() {
-  if (mutex_.try_lock() || mutex_.try_lock_for(kLockWait)) return;
-  static std::atomic<bool> reported{false};
-  if (!reported.exchange(true)) {
-    platform::WriteDebugOutput(
-        "ZIZAR: pendingLock was not released within 3000 ms; still waiting for it.\n");
+  std::unique_lock<std::mutex> hold(mutex_);
+  if (!released_.wait_for(hold, kLockWait, [this] { return !held_; })) {
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) {
+      platform::WriteDebugOutput(
+          "ZIZAR: pendingLock was not released within 3000 ms; still waiting for it.\n");
+    }
+    released_.wait(hold, [this] { return !held_; });
   }
-  mutex_.lock();
+  held_ = true;
+}
+
+void BoundedLock::Release() {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    held_ = false;
+  }
+  released_.notify_one();
 }
 
 void RequireGraphics() {

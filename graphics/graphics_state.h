@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -48,15 +49,17 @@ enum RegionState { NoRegion = 0, RegionStarted = 1, RegionCollecting = 2, Region
 // A lock whose every wait is bounded at 3000 ms. A waiter whose time runs
 // out writes one note to the debug output and waits on: going ahead without
 // the lock would be a data race, and every holder keeps it only for a
-// rectangle union or for taking the region out. (A timed mutex rather than a
-// semaphore: taking and giving back a free one costs no system call.)
+// rectangle union or for taking the region out. Built from a mutex and a
+// condition: taking and giving back a free one costs no system call.
 class BoundedLock {
  public:
   void Acquire();
-  void Release() { mutex_.unlock(); }
+  void Release();
 
  private:
-  std::timed_mutex mutex_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool held_ = false;
 };
 
 class PendingLockHolder {

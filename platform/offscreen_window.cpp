@@ -31,7 +31,13 @@ class OffScreenWindow;
 std::mutex registryLock;
 OffScreenWindow* currentWindow = nullptr;  // under registryLock
 ScreenSize desktopSize{1920, 1080};         // under registryLock
-std::optional<std::string> saveFileAnswer;  // under registryLock
+
+// Under registryLock. Never destroyed: the window thread may still ask for
+// it while the process exits.
+std::optional<std::string>& SaveFileAnswer() {
+  static auto* answer = new std::optional<std::string>;
+  return *answer;
+}
 
 class OffScreenWindow final : public WindowBackend {
  public:
@@ -193,7 +199,7 @@ class OffScreenWindow final : public WindowBackend {
 
   std::optional<std::string> ChooseSaveFile(const SaveFileRequest&) override {
     std::lock_guard<std::mutex> registry(registryLock);
-    return saveFileAnswer;
+    return SaveFileAnswer();
   }
 
   ScreenBox WindowBox() override {
@@ -366,7 +372,7 @@ void SetOffScreenDesktopSize(ScreenSize size) {
 
 void SetOffScreenSaveFileAnswer(std::optional<std::string> path) {
   std::lock_guard<std::mutex> registry(registryLock);
-  saveFileAnswer = std::move(path);
+  SaveFileAnswer() = std::move(path);
 }
 
 std::optional<raster::Bitmap> OffScreenScreen() {
