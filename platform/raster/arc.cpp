@@ -1,10 +1,11 @@
 // Elliptical arcs. The ellipse is the one inscribed in the box's area: a
-// pixel is inside when its centre is, and the curve is the inner boundary
-// of that pixel set (inside pixels with a 4-neighbour outside), which is
-// 8-connected, one pixel thick and symmetric about both axes of the box.
-// An arc keeps the curve pixels whose centre's direction from the box's
-// centre lies in the counterclockwise sector from the start ray to the end
-// ray, both boundary rays included.
+// pixel is inside when its centre is, or when it lies on the box's middle
+// row or column (which keeps thin ellipses touching all sides of their box),
+// and the curve is the inner boundary of that pixel set (inside pixels with
+// a 4-neighbour outside): 8-connected, one pixel thick and symmetric about
+// both axes of the box. An arc keeps the curve pixels whose centre's
+// direction from the box's centre lies in the counterclockwise sector from
+// the start ray to the end ray, both boundary rays included.
 //
 // All tests are exact integer arithmetic in doubled coordinates centred on
 // the box: pixel (x, y) is X = 2x + 1 - (L + R), Y = 2y + 1 - (T + B), and
@@ -71,7 +72,9 @@ class Sector {
   Kind kind_;
 };
 
-// Row geometry of the ellipse inscribed in [left, right) x [top, bottom).
+// Row geometry of the ellipse inscribed in [left, right) x [top, bottom):
+// the pixels whose centres lie inside, plus the box's middle row(s) and
+// column(s).
 class EllipseRows {
  public:
   EllipseRows(long long left, long long top, long long right, long long bottom)
@@ -79,8 +82,8 @@ class EllipseRows {
         h_(bottom - top), exact_(w_ <= kExactSide && h_ <= kExactSide),
         small_(w_ <= kSmallSide && h_ <= kSmallSide) {}
 
-  // The inside pixels of row y as the columns [first, last]; false when the
-  // row has none.
+  // The inside pixels of row y as the columns [first, last]; false for rows
+  // outside the box.
   bool Span(long long y, long long& first, long long& last) const {
     if (y < top_ || y >= bottom_) return false;
     const long long yy = 2 * y + 1 - (top_ + bottom_);
@@ -93,7 +96,11 @@ class EllipseRows {
       xx = Settle<long long>(xx, yy);
     else if (exact_)
       xx = Settle<Wide>(xx, yy);
-    if (xx < 0) return false;
+    // The middle row (or two) spans the whole box and every row holds the
+    // middle column (or two), so that thin ellipses still reach all four
+    // sides of their box.
+    if (yy >= -1 && yy <= 1) xx = w_ - 1;
+    if (xx < 0) xx = (w_ + 1) & 1;
     first = (-xx + left_ + right_ - 1) / 2;
     last = (xx + left_ + right_ - 1) / 2;
     return true;

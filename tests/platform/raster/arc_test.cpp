@@ -68,7 +68,8 @@ TEST(DrawArc, SmallCircleIsTheInnerBoundaryOfItsDisc) {
 
 TEST(DrawArc, WholeEllipseFillsItsBoxSymmetricallyAndStaysConnected) {
   const Rect boxes[] = {{0, 0, 30, 18}, {2, 3, 27, 28}, {0, 0, 5, 31}, {4, 4, 5, 5},
-                        {0, 0, 2, 2},   {0, 0, 31, 3},  {1, 1, 2, 20}};
+                        {0, 0, 2, 2},   {0, 0, 31, 3},  {1, 1, 2, 20}, {0, 0, 2, 30},
+                        {0, 0, 4, 31},  {0, 0, 31, 2},  {1, 0, 31, 4}};
   for (const Rect& box : boxes) {
     const PixelSet s = WholeEllipse(box, 32, 32);
     SCOPED_TRACE(::testing::Message() << box.left << "," << box.top << "," << box.right << "," << box.bottom);
