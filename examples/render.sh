@@ -11,8 +11,8 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$here/pictures" "$work/"
 for script in "$here"/*.vxdraw; do
   name="$(basename "$script" .vxdraw)"
-  # No controlling terminal: nothing waits for Enter at the end.
-  (cd "$work" && setsid -w "$build/bin/vxdraw" "$script" < /dev/null > /dev/null)
+  # Off-screen, and without a controlling terminal: nothing waits for Enter.
+  (cd "$work" && env -u DISPLAY setsid -w "$build/bin/vxdraw" "$script" < /dev/null > /dev/null)
   convert "$work/$name.bmp" -strip "PNG24:$out/$name.png"
   echo "$out/$name.png"
 done

@@ -58,7 +58,8 @@ class VxdrawRun : public ::testing::Test {
   // `environment` is put before the command as shell assignments.
   RunResult Run(const std::string& argument, const std::string& input = "", const std::string& environment = "") {
     WriteFile(dir_ / "stdin.txt", input);
-    const std::string command = "cd '" + dir_.string() + "' && " + environment + "setsid -w '" +
+    // No display: the window is off-screen even on a developer's desktop.
+    const std::string command = "cd '" + dir_.string() + "' && " + environment + "env -u DISPLAY setsid -w '" +
                                 VxdrawPath().string() + "' " + argument + " < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     RunResult result;
