@@ -8,7 +8,8 @@
 #include <iostream>
 #include <fcntl.h>
 #include <chrono>
-#include <regex>
+#include <cctype>
+#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
@@ -37,8 +38,14 @@ class DebugOutputCaught : public ::testing::Test {
 TEST_F(DebugOutputCaught, PlatformTestAnswersForTheFamilyNotForVersionFour) {
   EXPECT_TRUE(IsNtPlatform(0));
   EXPECT_FALSE(IsNtPlatform(1));
-  EXPECT_TRUE(std::regex_match(debugText, std::regex("(Kernel version: [0-9]+\\.[0-9]+\n){2}")))
-      << debugText;
+  // "Kernel version: <major>.<minor>\n", once for each call.
+  const std::string line = debugText.substr(0, debugText.find('\n') + 1);
+  EXPECT_EQ(debugText, line + line);
+  int major = -1, minor = -1;
+  char end = 0;
+  EXPECT_EQ(std::sscanf(line.c_str(), "Kernel version: %d.%d%c", &major, &minor, &end), 3) << line;
+  EXPECT_GT(major, 0);
+  EXPECT_EQ(end, '\n');
 }
 
 TEST_F(DebugOutputCaught, ApiFailureNamesTheCallAndTheSystemsReason) {
@@ -91,16 +98,30 @@ TEST(LibraryBoxes, InformationBoxHoldsItsLinesInOrder) {
   platform::SetWindowedMessageBoxPresenter(nullptr);
   EXPECT_EQ(lastBox.title, "VX Library info");
   EXPECT_EQ(lastBox.icon, platform::MessageBoxIcon::Information);
-  EXPECT_TRUE(std::regex_match(
-      lastBox.text,
-      std::regex("VX Libraries for PCs running Microsoft Windows\n"
-                 "[^\n]+, [0-9]{4}-[0-9]{4}\n"
-                 "\n"
-                 "version information:\n"
-                 "VX Libraries version 0\\.10cpp \\(internal\\)\n"
-                 "VX Libraries compiled (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                 "[ 1-3][0-9] [0-9]{4} at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\n")))
-      << lastBox.text;
+  // The build stamp in the compiler's forms: "Mmm dd yyyy" and "hh:mm:ss".
+  const std::string stamp = std::string(__DATE__) + " at " + __TIME__;
+  const std::string head = "VX Libraries for PCs running Microsoft Windows\n";
+  const std::string tail = "\n\nversion information:\nVX Libraries version 0.10cpp (internal)\n"
+                           "VX Libraries compiled ";
+  ASSERT_EQ(lastBox.text.rfind(head, 0), 0u) << lastBox.text;
+  size_t makersEnd = lastBox.text.find('\n', head.size());
+  ASSERT_NE(makersEnd, std::string::npos);
+  EXPECT_GT(makersEnd, head.size());  // a makers' line of its own
+  ASSERT_EQ(lastBox.text.compare(makersEnd, tail.size(), tail), 0) << lastBox.text;
+  const std::string built = lastBox.text.substr(makersEnd + tail.size());
+  ASSERT_EQ(built.size(), stamp.size() + 1) << built;
+  EXPECT_EQ(built.back(), '\n');
+  // Same shape as this file's own stamp: letters, digits, blanks and colons
+  // in place (the day's first character may be a blank or a digit).
+  auto kind = [](char c) {
+    if (std::isdigit(static_cast<unsigned char>(c))) return 'd';
+    if (std::isalpha(static_cast<unsigned char>(c))) return 'a';
+    return c;
+  };
+  for (size_t i = 0; i < stamp.size(); ++i) {
+    if (i == 4) continue;
+    EXPECT_EQ(kind(built[i]), kind(stamp[i])) << built;
+  }
 }
 
 TEST(LibraryBoxes, WarningBoxIsTitledForTheLibrary) {

@@ -15,8 +15,14 @@ namespace {
 
 constexpr int kAdvanced = kHeapTrackAllocations | kHeapCheckAlways | kHeapLeakCheckAtExit;
 
-volatile int pastTheEnd = 4;  // indexes the compiler cannot see through
-volatile int beforeTheStart = -1;
+// Writes one byte outside a block on purpose, for the heap check to find;
+// the sanitizers are told to look away, so that the check is what finds it.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void ScribbleAt(char* block, long offset) {
+  block[offset] = 'x';
+}
+
+// Keeps a block the test allocates from being elided with its release.
+void Escape(const void* p) { asm volatile("" : : "r"(p) : "memory"); }
 
 struct alignas(64) Wide {
   char bytes[64];
@@ -35,6 +41,10 @@ TEST_F(DebugHeap, EveryFormOfNewIsTrackedAndReleased) {
   int* quiet = new (std::nothrow) int(8);
   Wide* wide = new Wide;
   Wide* wides = new Wide[3];
+  for (const void* p : {static_cast<const void*>(array), static_cast<const void*>(single),
+                        static_cast<const void*>(quiet), static_cast<const void*>(wide),
+                        static_cast<const void*>(wides)})
+    Escape(p);
   EXPECT_EQ(TrackedBlockCount(), before + 5);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 64, 0u);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wides) % 64, 0u);
@@ -52,6 +62,8 @@ TEST_F(DebugHeap, BlocksCrossingAChangeOfFlagsAreReleasedTheRightWay) {
   SetDebugHeapFlags(kHeapTrackAllocations | kHeapCheckAlways);
   std::size_t before = TrackedBlockCount();
   std::string* tracked = new std::string(100, 't');  // the object and its text
+  Escape(tracked);
+  Escape(untracked);
   EXPECT_EQ(TrackedBlockCount(), before + 2);
   delete untracked;
   EXPECT_EQ(TrackedBlockCount(), before + 2);
@@ -64,6 +76,7 @@ TEST_F(DebugHeap, NothingIsTrackedWithoutTheFlag) {
   std::size_t before = TrackedBlockCount();
   SetDebugHeapFlags(kHeapCheckAlways | kHeapLeakCheckAtExit);
   char* block = new char[16];
+  Escape(block);
   EXPECT_EQ(TrackedBlockCount(), before);
   delete[] block;
 }
@@ -74,8 +87,8 @@ TEST_F(DebugHeap, BrokenGuardEndsTheProgramAtTheNextAllocationOrRelease) {
       {
         SetDebugHeapFlags(kAdvanced);
         char* block = new char[4];
-        block[pastTheEnd] = 'x';
-        delete new int(0);
+        ScribbleAt(block, 4);
+        ::operator delete(::operator new(1));  // a new-expression could be elided
       },
       ::testing::ExitedWithCode(255),
       "Error: Heap check failed\\. Memory after the end of block [0-9]+ \\(4 bytes at 0x[0-9a-f]+\\) "
@@ -84,7 +97,7 @@ TEST_F(DebugHeap, BrokenGuardEndsTheProgramAtTheNextAllocationOrRelease) {
       {
         SetDebugHeapFlags(kAdvanced);
         char* block = new char[4];
-        block[beforeTheStart] = 'x';
+        ScribbleAt(block, -1);
         delete[] block;
       },
       ::testing::ExitedWithCode(255), "Memory before the start of block [0-9]+ \\(4 bytes");
@@ -109,7 +122,9 @@ TEST_F(DebugHeap, LeakReportCoversOnlyTheClientPeriod) {
   BeginClientBlocks();
   char* leaked = new char[5];
   std::memcpy(leaked, "abcd", 5);
-  delete[] new char[3];  // released in time
+  char* released = new char[3];  // released in time
+  Escape(released);
+  delete[] released;
   EndClientBlocks();
   char* hostOwn = new char[7];  // after the period: the host's
   std::size_t reported = ReportClientLeaks();

@@ -12,7 +12,11 @@
 namespace {
 
 char* leakedBlocks[2];
-volatile int outOfBounds = 8;  // an index the compiler cannot see through
+// Writes one byte outside a block on purpose, for the heap check to find;
+// the sanitizers are told to look away, so that the check is what finds it.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void ScribbleAt(char* block, long offset) {
+  block[offset] = 'x';
+}
 
 void PrintExitPromptTitle() { std::cout << "[exit prompt hook: " << GetConsoleTitleText() << "]"; }
 void PrintCleanup() { std::cout << "[clean-up hook]"; }
@@ -40,8 +44,8 @@ int main() {
       std::string text(1000, 'x');
     } else if (command == "overrun" || command == "underrun") {
       char* block = new char[8];
-      block[command == "overrun" ? outOfBounds : -1] = 'x';
-      delete[] MakeBlock("next allocation");
+      ScribbleAt(block, command == "overrun" ? 8 : -1);
+      ::operator delete(::operator new(16));  // the next allocation checks the heap
       delete[] block;
     } else if (command == "throw") {
       throw std::runtime_error("thrown out of main");
