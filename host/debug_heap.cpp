@@ -179,12 +179,13 @@ bool ReleaseTracked(void* p) {
   return true;
 }
 
-void* Allocate(std::size_t size, std::size_t alignment) {
-  if (size == 0) size = 1;
+// Everything but the common case: tracking on, over-aligned requests, or
+// malloc out of memory (then the new-handler runs, as the standard asks).
+__attribute__((noinline)) void* AllocateSlowly(std::size_t size, std::size_t alignment) {
   for (;;) {
     void* p = nullptr;
     int flags = heapFlags.load(std::memory_order_relaxed);
-    if (__builtin_expect(flags & kHeapTrackAllocations, 0)) {
+    if (flags & kHeapTrackAllocations) {
       p = AllocateTracked(size, alignment, flags);
     } else if (alignment <= kDefaultAlignment) {
       p = std::malloc(size);
@@ -198,6 +199,15 @@ void* Allocate(std::size_t size, std::size_t alignment) {
   }
 }
 
+inline void* Allocate(std::size_t size, std::size_t alignment) {
+  if (size == 0) size = 1;
+  bool plain = heapFlags.load(std::memory_order_relaxed) == 0 && alignment <= kDefaultAlignment;
+  if (__builtin_expect(plain, 1)) {
+    if (void* p = std::malloc(size)) return p;
+  }
+  return AllocateSlowly(size, alignment);
+}
+
 void* AllocateNoThrow(std::size_t size, std::size_t alignment) noexcept {
   try {
     return Allocate(size, alignment);
@@ -206,9 +216,8 @@ void* AllocateNoThrow(std::size_t size, std::size_t alignment) noexcept {
   }
 }
 
-void Release(void* p) noexcept {
-  if (!p) return;
-  if (__builtin_expect(everTracked.load(std::memory_order_relaxed), 0) && ReleaseTracked(p)) return;
+inline void Release(void* p) noexcept {
+  if (__builtin_expect(everTracked.load(std::memory_order_relaxed), 0) && p && ReleaseTracked(p)) return;
   std::free(p);
 }
 
