@@ -85,6 +85,22 @@ TEST(ProgramOnTerminal, TitleCannotCarryControlSequences) {
   session.Finish();
 }
 
+TEST(ProgramOnTerminal, FatalErrorGivesTheTerminalBackToo) {
+  TerminalSession session(kProbe, {});
+  ASSERT_TRUE(session.WaitFor("ready\r\n"));
+  session.Type("fatal\r");
+  // The error box shows on the terminal and waits for Enter.
+  ASSERT_TRUE(session.WaitFor("Error: The probe gave up.")) << session.Output();
+  ASSERT_TRUE(session.WaitFor("Enter")) << session.Output();
+  session.Type("\r");
+  int status = session.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+  const std::string& out = session.Output();
+  EXPECT_EQ(Count(out, kRestore), 1u) << out;
+  EXPECT_EQ(out.find(kExitTitle), std::string::npos);  // no exit prompt after a fatal error
+  EXPECT_EQ(out.substr(out.size() - kRestore.size()), kRestore);
+}
+
 TEST(ControlEvents, CtrlCAtAPromptCleansUpOnceAndEndsAsSigintWould) {
   TerminalSession session(kProbe, {});
   ASSERT_TRUE(session.WaitFor("ready\r\n"));
