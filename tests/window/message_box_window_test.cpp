@@ -74,6 +74,8 @@ TEST_F(MessageBoxWindowTest, BoxesFromTwoThreadsAreShownOneAtATime) {
 }
 
 TEST(MessageBoxWithoutDisplayTest, TerminalFormStaysWhenNoDisplayOpens) {
+  // A fresh process: this one may have opened a display already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         ::setenv("DISPLAY", ":65000", 1);

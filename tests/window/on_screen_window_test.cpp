@@ -49,9 +49,14 @@ class OnScreenWindowTest : public ::testing::Test {
     ASSERT_NE(client_, 0u);
     dir_ = std::filesystem::temp_directory_path() / ("vx_window_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
+    // The save dialog opens in the current folder; names are typed relative
+    // to it (typing a '/' makes the dialog change folders as it goes).
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
   }
   void TearDown() override {
     std::error_code ignored;
+    if (!home_.empty()) std::filesystem::current_path(home_, ignored);
     std::filesystem::remove_all(dir_, ignored);
   }
 
@@ -80,9 +85,17 @@ class OnScreenWindowTest : public ::testing::Test {
     RunShell(std::string("xdotool key ") + itemKey);
   }
 
+  // Types `text` at the end of the save dialog's name field, which opens
+  // holding the current folder's path.
+  static void TypeInto(unsigned long window, const std::string& text) {
+    RunShell("xdotool mousemove --window " + std::to_string(window) +
+             " 5 5 key End type --delay 40 '" + text + "'");
+  }
+
   unsigned long top_ = 0;
   unsigned long client_ = 0;
   std::filesystem::path dir_;
+  std::filesystem::path home_;
 };
 
 TEST_F(OnScreenWindowTest, WindowHasTheTitleAndExactlyTheClientSize) {
@@ -158,7 +171,7 @@ TEST_F(OnScreenWindowTest, SavePictureThroughTheDialogWritesTheSavedBitmap) {
   DrawSample();
   const std::string reference = (dir_ / "reference.bmp").string();
   SaveGraphicsPicture(reference);
-  const std::string typed = (dir_ / "picture").string();  // no extension
+  const std::string typed = "picture";  // no extension
   const std::string written = typed + ".bmp";
 
   auto saveAs = [&](const std::string& name) {
@@ -166,7 +179,7 @@ TEST_F(OnScreenWindowTest, SavePictureThroughTheDialogWritesTheSavedBitmap) {
     unsigned long dialog = WaitForWindow("^Save image as bitmap file$");
     ASSERT_NE(dialog, 0u);
     std::this_thread::sleep_for(300ms);
-    RunShell("xdotool mousemove --window " + std::to_string(dialog) + " 5 5 key ctrl+a type '" + name + "'");
+    TypeInto(dialog, name);
     RunShell("xdotool key Return");
   };
   saveAs(typed);
@@ -204,8 +217,8 @@ TEST_F(OnScreenWindowTest, SaveIntoAFolderThatIsNotThereShowsTheError) {
   unsigned long dialog = WaitForWindow("^Save image as bitmap file$");
   ASSERT_NE(dialog, 0u);
   std::this_thread::sleep_for(300ms);
-  std::string name = (dir_ / "missing" / "picture.bmp").string();
-  RunShell("xdotool mousemove --window " + std::to_string(dialog) + " 5 5 key ctrl+a type '" + name + "'");
+  std::string name = "missing/picture.bmp";
+  TypeInto(dialog, name);
   RunShell("xdotool key Return");
   unsigned long box = WaitForWindow("^ZIZar application$");
   ASSERT_NE(box, 0u);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "host/console_host.h"
+#include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_window_backend.h"
 #include "platform/window.h"
 #include "vx/graphics.h"
@@ -24,6 +25,7 @@ bool StartOnScreenGraphics() {
   static char instance;
   programInstance = &instance;
   platform::SetOnScreenWindowFactory(platform::fltk::MakeFltkWindowBackend);
+  if (!platform::fltk::InstallFltkMessageBoxes()) return false;
   InitGraphics();
   return GraphicsTopWindow() != 0;
 }

@@ -11,8 +11,8 @@
 
 namespace window_test {
 
-// Starts the graphics library with the FLTK window on the shared Xvfb
-// (first call), or clears it (later calls). False when Xvfb or a tool is
+// Starts the graphics library with the FLTK window and message boxes on the
+// shared Xvfb (first call), or clears it (later calls). False when Xvfb or a tool is
 // missing: the test skips then.
 bool StartOnScreenGraphics();
 

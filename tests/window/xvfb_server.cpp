@@ -65,13 +65,24 @@ bool XvfbServer::Start(int width, int height) {
 XvfbServer* SharedXvfb() {
   static XvfbServer* server = [] {
     auto* started = new XvfbServer;
+    // For watching a test run: an X server of one's own, left running.
+    if (const char* given = std::getenv("VX_TEST_DISPLAY")) {
+      started->display_ = given;
+      ::setenv("DISPLAY", given, 1);
+      return started;
+    }
     if (!started->Start()) {
       delete started;
       return static_cast<XvfbServer*>(nullptr);
     }
-    // Also on exit() from a fatal error or an X I/O error, where no
-    // destructor of a test object runs.
-    std::atexit([] { delete SharedXvfb(); });
+    // The server must outlive this process's X connection, which goes only
+    // with the process: a watcher ends the server once this process is
+    // gone, however it ended.
+    std::string watch = "while kill -0 " + std::to_string(::getpid()) +
+                        " 2>/dev/null; do sleep 0.2; done; kill " + std::to_string(started->pid_);
+    const char* argv[] = {"sh", "-c", watch.c_str(), nullptr};
+    pid_t watcher;
+    posix_spawnp(&watcher, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ);
     return started;
   }();
   return server;

@@ -20,6 +20,7 @@ class XvfbServer {
   const std::string& Display() const { return display_; }
 
  private:
+  friend XvfbServer* SharedXvfb();
   pid_t pid_ = -1;
   pid_t startedBy_ = -1;  // a forked child (a death test) leaves the server alone
   std::string display_;
@@ -27,7 +28,8 @@ class XvfbServer {
 
 // The one server of this test process, started on first use (FLTK keeps
 // the display it opened for the life of the process). Null when Xvfb is
-// missing or does not come up. The server ends with the process.
+// missing or does not come up. The server ends after the process. With
+// $VX_TEST_DISPLAY set, that display is used instead and left running.
 XvfbServer* SharedXvfb();
 
 // The whole standard output of a shell command, and its exit status.
