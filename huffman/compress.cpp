@@ -92,9 +92,10 @@ void RefuseOversizedInput(ibitstream& input) {
   }
 }
 
-// Packs code words into a block and writes whole blocks to the stream buffer,
-// taking over from writebit (a byte in progress) and handing back to it
-// (the stream's bit fields) as if every bit had gone through writebit.
+// Packs code words into blocks that `writer` takes to the stream buffer,
+// starting on a fresh byte, and at the end hands back to writebit (the
+// stream's bit fields) as if every bit had gone through it. finish() is
+// called once, at the end.
 class CodeWriter {
  public:
   // The size of a block that `writer` hands out.
@@ -103,14 +104,6 @@ class CodeWriter {
   CodeWriter(obitstream& output, BlockWriter& writer) : output(output), writer(writer) {
     base = writer.block();
     out = base;
-    // writebit would continue a byte in progress only if the stream still
-    // stands right behind it: take its bits over and rewrite that byte.
-    BitState state = BitStreamAccess::get(output);
-    if (state.bitIndex < 8 && output.tellp() == state.recordedPosition) {
-      buffer = static_cast<uint64_t>(state.currentByte) & ((uint64_t{1} << state.bitIndex) - 1);
-      bitCount = static_cast<unsigned>(state.bitIndex);
-      output.seekp(-1, std::ios::cur);
-    }
   }
 
   // Encodes data[0..length) with `codes`; returns the number of bytes
@@ -148,11 +141,6 @@ class CodeWriter {
     writeBlock();
     if (!writer.finish()) CannotWriteCompressedFile();
     BitStreamAccess::set(output, {partial ? static_cast<int>(bitCount) : 8, lastByte, output.tellp()});
-    if (partial) {
-      // A writer that goes on continues the byte in progress.
-      bitCount = 0;
-      buffer = 0;
-    }
   }
 
  private:
@@ -267,8 +255,15 @@ class CodeWriter {
   uint64_t bytesWritten = 0;
 };
 
+// True if writebit would go on with a byte in progress: the stream stands
+// exactly where the last bit left it (only after a seek back over the table).
+bool ContinuesAByteInProgress(obitstream& output) {
+  BitState state = BitStreamAccess::get(output);
+  return state.bitIndex < 8 && output.tellp() == state.recordedPosition;
+}
+
 // The per-bit way, for code words longer than the bit buffer takes (counts
-// within the input limit never give them).
+// within the input limit never give them) and for a byte in progress.
 void WriteCodesBitByBit(ibitstream& input, obitstream& output, const std::string* bitpatterns) {
   int c;
   while ((c = input.get()) != EOF) {
@@ -298,7 +293,7 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
   }
   CodeWord endCode = CodeWordFor(bitpatterns[END_SYMBOL]);
 
-  if (std::max(longest, endCode.length) > kLongestBulkCode) {
+  if (std::max(longest, endCode.length) > kLongestBulkCode || ContinuesAByteInProgress(output)) {
     WriteCodesBitByBit(input, output, bitpatterns);
   } else {
     BlockWriter blocks(output.rdbuf(), CodeWriter::kBlockSize);

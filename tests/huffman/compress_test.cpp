@@ -380,3 +380,64 @@ TEST_F(HuffmanFiles, AMalformedTableEndsDecompression) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------ a bit stream left in the middle of a byte
+
+TEST_F(HuffmanFiles, CompressGoesOnWithAByteInProgressAsWritebitDoes) {
+  // 19 bytes and one bit, then back to the start: the 20-byte table of abc
+  // ends exactly where that bit was written, so writebit goes on with it.
+  write("plain", "abc");
+  for (const char* name : {"packed", "reference"}) {
+    ibitstream in;
+    obitstream out;
+    in.open(path("plain").c_str());
+    out.open(path(name).c_str());
+    out << std::string(19, '#');
+    out.writebit(1);
+    out.seekp(0);
+    if (std::string(name) == "packed") {
+      Encoding().compress(in, out);
+    } else {
+      ReferenceCompress(in, out);
+    }
+  }
+  EXPECT_EQ(contents("packed"), contents("reference"));
+  EXPECT_EQ(contents("packed").size(), 21u);
+}
+
+TEST_F(HuffmanFiles, DecompressGoesOnWithAByteInProgressAsReadbitDoes) {
+  // A bit read from the table's last byte, then back to the start: after the
+  // table, readbit goes on with the rest of that byte before the bit data.
+  const std::string samples[] = {TextLike(5000, 13), Repeat("ab", 300), "abracadabra"};
+  for (const std::string& bytes : samples) {
+    std::string packed = compressed(bytes);
+    std::streamoff tableLength = static_cast<std::streamoff>(packed.find("-1=") + 3);
+    for (const char* name : {"restored", "reference"}) {
+      EXPECT_EXIT(
+          {
+            ibitstream in;
+            obitstream out;
+            in.open(path("packed").c_str());
+            out.open(path(name).c_str());
+            in.seekg(tableLength - 1);
+            in.readbit();
+            in.seekg(0);
+            bool finished = true;
+            if (std::string(name) == "restored") {
+              Encoding().decompress(in, out);
+            } else {
+              finished = ReferenceDecompress(in, out);
+            }
+            out.close();
+            std::exit(finished ? 0 : 255);
+          },
+          [](int) { return true; }, "");
+    }
+    EXPECT_EQ(contents("restored"), contents("reference"));
+    EXPECT_FALSE(contents("restored").empty());
+  }
+}
+
+}  // namespace
