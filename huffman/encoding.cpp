@@ -1,5 +1,7 @@
 // The code tree, the bit patterns, the two lookups, and the byte count of a
-// file to compress.
+// file to compress. The count is fast because it takes whole blocks from the
+// stream buffer instead of one get per byte, and counts them into eight
+// interleaved histograms.
 #include "huffman/encoding.h"
 
 #include <cstdint>
