@@ -17,8 +17,10 @@ using testing::PixelSet;
 // the box's centre at the given angle (degrees, counterclockwise, y up).
 Point RadialPoint(const Rect& box, double degrees) {
   const double a = degrees * 0.017453292519444445;
-  const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-  const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+  // In double: the sides of a huge box overflow int when added.
+  const double left = box.left, top = box.top, right = box.right, bottom = box.bottom;
+  const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+  const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
   return Point{int(std::floor(cx + rx * std::cos(a) + 0.5)),
                int(std::floor(cy - ry * std::sin(a) + 0.5))};
 }
