@@ -207,28 +207,56 @@ class CodeWriter {
     return i + encodeSingle(data + i, length - i, codes);
   }
 
-  // One lookup for two bytes, as encodePaired otherwise.
+  // One lookup for two bytes. Four pairs go into the bit buffer before the
+  // whole bytes are written out when they fit together (text: nearly
+  // always); otherwise each pair is written out on its own. Bytes without a
+  // code are noted and handled as in encodePaired.
   size_t encodeByPairs(const unsigned char* data, size_t length, const CodeWord* codes, const uint64_t* pairs) {
     uint64_t bits = buffer;
     unsigned count = bitCount;
     unsigned char* to = out;
     uint64_t seen = 0;
     size_t i = 0;
-    for (; i + 2 <= length; i += 2) {
-      uint64_t entry = pairs[Load16(data + i)];
-      seen |= entry;
-      bits |= (entry & kPairBitsMask) << count;
-      count += static_cast<unsigned>(entry >> kPairLengthShift);
-      Store64(to, bits);
-      to += count >> 3;
-      bits >>= count & 56;
-      count &= 7;
+    for (; i + 8 <= length; i += 8) {
+      uint64_t a = pairs[Load16(data + i)], b = pairs[Load16(data + i + 2)];
+      uint64_t c = pairs[Load16(data + i + 4)], d = pairs[Load16(data + i + 6)];
+      seen |= a | b | c | d;
+      unsigned la = static_cast<unsigned>(a >> kPairLengthShift), lb = static_cast<unsigned>(b >> kPairLengthShift);
+      unsigned lc = static_cast<unsigned>(c >> kPairLengthShift), ld = static_cast<unsigned>(d >> kPairLengthShift);
+      if (count + la + lb + lc + ld <= 63) {
+        bits |= (a & kPairBitsMask) << count;
+        count += la;
+        bits |= (b & kPairBitsMask) << count;
+        count += lb;
+        bits |= (c & kPairBitsMask) << count;
+        count += lc;
+        bits |= (d & kPairBitsMask) << count;
+        count += ld;
+        Store64(to, bits);
+        to += count >> 3;
+        bits >>= count & 56;
+        count &= 7;
+      } else {
+        putPair(a, bits, count, to);
+        putPair(b, bits, count, to);
+        putPair(c, bits, count, to);
+        putPair(d, bits, count, to);
+      }
     }
     if ((seen & kPairMissing) != 0) return encodeSingle(data, length, codes);
     buffer = bits;
     bitCount = count;
     out = to;
     return i + encodeSingle(data + i, length - i, codes);
+  }
+
+  static inline void putPair(uint64_t entry, uint64_t& bits, unsigned& count, unsigned char*& to) {
+    bits |= (entry & kPairBitsMask) << count;
+    count += static_cast<unsigned>(entry >> kPairLengthShift);
+    Store64(to, bits);
+    to += count >> 3;
+    bits >>= count & 56;
+    count &= 7;
   }
 
   void writeBlock() {

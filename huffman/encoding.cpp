@@ -1,6 +1,6 @@
 // The code tree, the bit patterns, the two lookups, and the byte count of a
 // file to compress. The count is fast because it takes whole blocks from the
-// stream buffer instead of one get per byte, and counts them into eight
+// stream buffer instead of one get per byte, and counts them into four
 // interleaved histograms.
 #include "huffman/encoding.h"
 
@@ -18,29 +18,25 @@ namespace {
 // decide. Weights sum to less than 2^31, so the subtraction cannot wrap.
 int compareNodes(EncodingNode* a, EncodingNode* b) { return b->frequency - a->frequency; }
 
-// Adds the byte counts of data[0..length) to counts. Eight interleaved
-// histograms: consecutive equal bytes (frequent in text) then land on
-// different counters, so an increment seldom waits for the one before it.
+// Adds the byte counts of data[0..length) to counts, into four interleaved
+// histograms so that an increment seldom waits for the one before it on the
+// same counter (runs of one byte value are common).
 void AddHistogram(const unsigned char* data, size_t length, uint64_t counts[256]) {
-  uint32_t partial[8][256] = {};
+  uint32_t partial[4][256] = {};
   size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, data + i, sizeof word);
-    partial[0][word & 0xFF]++;
-    partial[1][(word >> 8) & 0xFF]++;
-    partial[2][(word >> 16) & 0xFF]++;
-    partial[3][(word >> 24) & 0xFF]++;
-    partial[4][(word >> 32) & 0xFF]++;
-    partial[5][(word >> 40) & 0xFF]++;
-    partial[6][(word >> 48) & 0xFF]++;
-    partial[7][word >> 56]++;
+  for (; i + 16 <= length; i += 16) {
+    uint32_t words[4];
+    std::memcpy(words, data + i, sizeof words);
+    for (uint32_t word : words) {
+      partial[0][word & 0xFF]++;
+      partial[1][(word >> 8) & 0xFF]++;
+      partial[2][(word >> 16) & 0xFF]++;
+      partial[3][word >> 24]++;
+    }
   }
   for (; i < length; i++) partial[0][data[i]]++;
   for (int v = 0; v < 256; v++) {
-    uint64_t sum = 0;
-    for (int t = 0; t < 8; t++) sum += partial[t][v];
-    counts[v] += sum;
+    counts[v] += uint64_t{partial[0][v]} + partial[1][v] + partial[2][v] + partial[3][v];
   }
 }
 

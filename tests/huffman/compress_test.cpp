@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,19 +210,6 @@ TEST_F(HuffmanFiles, StreamsAfterwardsStandWhereThePerBitWayLeavesThem) {
 
 // ------------------------------------------------------------- round trips
 
-TEST_F(HuffmanFiles, LargeInputsRoundTrip) {
-  const Sample samples[] = {
-      {"text over 4 MB", TextLike(4500000, 7)},
-      {"random over 4 MB", RandomBytes(4300000, 8)},
-      {"skewed over 4 MB", SkewedBytes(4200000, 9, 0.15)},
-  };
-  for (const Sample& sample : samples) {
-    std::string packed = compressed(sample.bytes);
-    EXPECT_LT(packed.size(), sample.bytes.size() / 100 * 101) << sample.name;
-    ASSERT_EQ(decompressed(packed), sample.bytes) << sample.name;
-  }
-}
-
 // Packs the codes in memory, one bit at a time, LSB first.
 std::string PackedInMemory(const std::string& bytes) {
   std::istringstream in(bytes);
@@ -243,6 +231,21 @@ std::string PackedInMemory(const std::string& bytes) {
   for (char c : bytes) append(codes[static_cast<unsigned char>(c)]);
   append(codes[END_SYMBOL]);
   return table.str() + data;
+}
+
+TEST_F(HuffmanFiles, LargeInputsRoundTrip) {
+  const Sample samples[] = {
+      {"text over 4 MB", TextLike(4500000, 7)},
+      {"random over 4 MB", RandomBytes(4300000, 8)},
+      {"skewed over 4 MB", SkewedBytes(4200000, 9, 0.15)},
+      {"text and random over 1 MB", TextLike(700000, 14) + RandomBytes(400000, 15) + TextLike(300000, 16)},
+  };
+  for (const Sample& sample : samples) {
+    std::string packed = compressed(sample.bytes);
+    EXPECT_LT(packed.size(), sample.bytes.size() / 100 * 101) << sample.name;
+    ASSERT_EQ(packed, PackedInMemory(sample.bytes)) << sample.name;
+    ASSERT_EQ(decompressed(packed), sample.bytes) << sample.name;
+  }
 }
 
 TEST_F(HuffmanFiles, CodesLongerThan32BitsRoundTrip) {
