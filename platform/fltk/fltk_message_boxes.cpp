@@ -19,7 +19,8 @@ struct BoxRequest {
   std::string text;
   std::string title;
   MessageBoxIcon icon = MessageBoxIcon::None;
-  bool done = false;  // guarded by boxDoneLock
+  bool done = false;       // shown and closed; guarded by boxDoneLock
+  bool abandoned = false;  // the window thread ended first; guarded by boxDoneLock
 };
 
 std::mutex boxDoneLock;
@@ -68,10 +69,17 @@ bool PresentWithFltk(const std::string& text, const std::string& title, MessageB
       QueueOnWindowThread(request);
     return true;
   }
-  if (CallOnFltkWindowThread([request] { QueueOnWindowThread(request); })) {
+  // Posted, not called: the window thread shows the queue in one go, and
+  // this caller goes on as soon as its own box is closed.
+  auto giveBack = [request] {
+    std::lock_guard<std::mutex> hold(boxDoneLock);
+    request->abandoned = true;
+    boxDone.notify_all();
+  };
+  if (PostToFltkWindowThread([request] { QueueOnWindowThread(request); }, giveBack)) {
     std::unique_lock<std::mutex> hold(boxDoneLock);
-    boxDone.wait(hold, [&] { return request->done; });
-    return true;
+    boxDone.wait(hold, [&] { return request->done || request->abandoned; });
+    if (request->done) return true;
   }
   std::lock_guard<std::mutex> hold(ownThreadBoxLock);
   Fl::lock();

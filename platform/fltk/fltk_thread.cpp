@@ -17,6 +17,7 @@ namespace {
 
 struct QueuedCall {
   std::function<void()> work;
+  std::function<void()> abandoned;  // posted work: run when the loop ends first
   bool started = false;
   bool finished = false;
   bool ran = false;
@@ -81,7 +82,10 @@ void LeaveFltkWindowThread() {
     windowThreadId = std::thread::id();
     abandoned.swap(queuedCalls);
   }
-  for (auto& call : abandoned) FinishCall(*call, false);
+  for (auto& call : abandoned) {
+    if (call->abandoned) call->abandoned();
+    FinishCall(*call, false);
+  }
   Fl::unlock();
 }
 
@@ -121,6 +125,24 @@ bool CallOnFltkWindowThread(std::function<void()> work, std::chrono::millisecond
     callFinished.wait(hold, finished);
   }
   return call->ran;
+}
+
+bool PostToFltkWindowThread(std::function<void()> work, std::function<void()> abandoned) {
+  auto call = std::make_shared<QueuedCall>();
+  call->work = std::move(work);
+  call->abandoned = std::move(abandoned);
+  {
+    std::unique_lock<std::mutex> hold(queueLock);
+    if (!windowThreadRunning) return false;
+    if (windowThreadId == std::this_thread::get_id()) {
+      hold.unlock();
+      call->work();
+      return true;
+    }
+    queuedCalls.push_back(call);
+  }
+  Fl::awake(WakeForQueuedWork, nullptr);
+  return true;
 }
 
 void RunQueuedFltkWork() {

@@ -40,6 +40,11 @@ bool FltkWindowThreadRunning();
 bool CallOnFltkWindowThread(std::function<void()> work,
                             std::chrono::milliseconds limit = std::chrono::milliseconds::max());
 
+// Queues `work` for the window thread and returns at once: true when it
+// was queued (or, on the window thread, run). When the loop ends before
+// taking it, `abandoned` runs instead, on the thread that ends the loop.
+bool PostToFltkWindowThread(std::function<void()> work, std::function<void()> abandoned);
+
 // Runs the queued work now; the window thread calls this from its loop too
 // (Fl::awake wakes it, but a nested loop may sit in a dialog).
 void RunQueuedFltkWork();

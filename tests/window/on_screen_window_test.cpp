@@ -14,6 +14,7 @@
 #include "graphics/window_thread.h"
 #include "platform/bitmap_file.h"
 #include "platform/fltk/fltk_window_backend.h"
+#include "platform/message_box.h"
 #include "vx/graphics.h"
 #include "window_test_support.h"
 #include "xvfb_server.h"
@@ -250,6 +251,28 @@ TEST_F(OnScreenWindowTest, PointerQueriesFollowTheMouse) {
   EXPECT_TRUE(Eventually([&] { return pressed.load(); }));
   RunShell("xdotool mouseup 1");
   waiter.join();
+}
+
+TEST_F(OnScreenWindowTest, BoxesFromOtherThreadsTakeTurnsOnTheWindowThread) {
+  platform::MessageBoxStyle style;
+  style.icon = platform::MessageBoxIcon::Information;
+  std::thread first([&] { platform::ShowMessageBox("one", "First box", style); });
+  unsigned long box = WaitForWindow("^First box$");
+  ASSERT_NE(box, 0u);
+  std::thread second([&] { platform::ShowMessageBox("two", "Second box", style); });
+  EXPECT_EQ(WaitForWindow("^Second box$", 0.5), 0u);
+  // The window keeps answering while a box is open.
+  UseColor("Black");
+  PositionPen(0, 1);
+  StrokeLine(10, 0);
+  RefreshDisplay();
+  EXPECT_TRUE(*Screenshot(client_) == graphics::CopySurfaceBitmap());
+  RunShell("xdotool mousemove --window " + std::to_string(box) + " 20 20 key Return");
+  first.join();
+  unsigned long next = WaitForWindow("^Second box$");
+  ASSERT_NE(next, 0u);
+  RunShell("xdotool mousemove --window " + std::to_string(next) + " 20 20 key Return");
+  second.join();
 }
 
 TEST_F(OnScreenWindowTest, TypedKeysChangeNothing) {

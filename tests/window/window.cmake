@@ -1,7 +1,13 @@
 # The on-screen window and the windowed message boxes, under a private Xvfb.
+add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
+target_link_libraries(window_probe PRIVATE vx_program)
+
 vx_add_test(window_tests
   ${CMAKE_CURRENT_LIST_DIR}/xvfb_server.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/probe_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_test_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box_window_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/on_screen_window_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/on_screen_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_window_test.cpp)
 target_include_directories(window_tests PRIVATE ${CMAKE_SOURCE_DIR})
+add_dependencies(window_tests window_probe)

@@ -1,0 +1,73 @@
+// A program on the library with the on-screen window, end to end: how it
+// ends (Exit, QuitGraphics, the exit prompt, a fatal error's box).
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "probe_process.h"
+#include "window_test_support.h"
+#include "xvfb_server.h"
+
+namespace {
+
+using namespace window_test;
+using namespace std::chrono_literals;
+
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTools({"xdotool", "xwininfo", "setsid"}) || !SharedXvfb())
+      GTEST_SKIP() << "Xvfb, xdotool or setsid missing";
+  }
+
+  // The probe's graphics window, found by its title.
+  static unsigned long ProbeWindow(const std::string& title = "Graphics Window") {
+    std::string pattern;
+    for (char c : title) {
+      if (std::string("[]().*+?^$\\|").find(c) != std::string::npos) pattern += '\\';
+      pattern += c;
+    }
+    return WaitForWindow("^" + pattern + "$");
+  }
+
+  ProbeProcess probe_;
+};
+
+TEST_F(ProgramWindowTest, ExitCommandEndsTheProgramWithStatusOne) {
+  ASSERT_TRUE(probe_.Start("wait"));
+  ASSERT_TRUE(probe_.WaitUntilReady());
+  unsigned long window = ProbeWindow();
+  ASSERT_NE(window, 0u);
+  RunShell("xdotool mousemove --window " + std::to_string(window) + " 100 100 key alt+f");
+  std::this_thread::sleep_for(150ms);
+  RunShell("xdotool key x");
+  EXPECT_EQ(probe_.Wait(), 1);
+  EXPECT_EQ(WaitForWindow("^ZIZAR$", 0.2), 0u) << "the tear-down did not wait for itself";
+}
+
+TEST_F(ProgramWindowTest, QuitGraphicsEndsTheProgramWithStatusOne) {
+  ASSERT_TRUE(probe_.Start("quit"));
+  EXPECT_EQ(probe_.Wait(), 1);
+  EXPECT_EQ(probe_.Output().find("ready"), std::string::npos);
+}
+
+TEST_F(ProgramWindowTest, WindowTitleAsksForEnterAtTheExitPrompt) {
+  ASSERT_TRUE(probe_.Start("end"));
+  ASSERT_TRUE(probe_.WaitUntilReady());
+  EXPECT_NE(ProbeWindow("Press [Enter] to exit"), 0u);
+  probe_.WriteInput("\n");
+  EXPECT_EQ(probe_.Wait(), 0);
+}
+
+TEST_F(ProgramWindowTest, FatalErrorBoxClosesOnAKeyPressAndTheProgramEnds) {
+  ASSERT_TRUE(probe_.Start("fatal"));
+  ASSERT_TRUE(probe_.WaitUntilReady());
+  unsigned long box = WaitForWindow("^Error!$");
+  ASSERT_NE(box, 0u);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(probe_.Wait(0.3), -1000) << "the box waits for the person";
+  RunShell("xdotool mousemove --window " + std::to_string(box) + " 20 20 key Return");
+  EXPECT_EQ(probe_.Wait(), 255);
+}
+
+}  // namespace
