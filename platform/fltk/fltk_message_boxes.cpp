@@ -23,14 +23,22 @@ struct BoxRequest {
   bool abandoned = false;  // the window thread ended first; guarded by boxDoneLock
 };
 
-std::mutex boxDoneLock;
-std::condition_variable boxDone;
-
-// Window thread only: the boxes waiting for the open one to close.
-std::deque<std::shared_ptr<BoxRequest>> waitingBoxes;
-bool boxOpen = false;
-
-std::mutex ownThreadBoxLock;  // boxes shown without a window thread, one at a time
+// Never destroyed: a box may still be open on the window thread while the
+// process exits.
+struct BoxQueue {
+  std::mutex doneLock;
+  std::condition_variable done;
+  // Window thread only: the boxes waiting for the open one to close.
+  std::deque<std::shared_ptr<BoxRequest>> waiting;
+  bool open = false;
+  std::mutex ownThreadLock;  // boxes shown without a window thread, one at a time
+};
+BoxQueue& boxQueue = *new BoxQueue;
+std::mutex& boxDoneLock = boxQueue.doneLock;
+std::condition_variable& boxDone = boxQueue.done;
+std::deque<std::shared_ptr<BoxRequest>>& waitingBoxes = boxQueue.waiting;
+bool& boxOpen = boxQueue.open;
+std::mutex& ownThreadBoxLock = boxQueue.ownThreadLock;
 
 void MarkDone(BoxRequest& request) {
   std::lock_guard<std::mutex> hold(boxDoneLock);

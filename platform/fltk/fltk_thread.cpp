@@ -4,6 +4,7 @@
 #include <FL/x.H>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -23,11 +24,20 @@ struct QueuedCall {
   bool ran = false;
 };
 
-std::mutex queueLock;  // guards everything below
-std::condition_variable callFinished;
-std::deque<std::shared_ptr<QueuedCall>> queuedCalls;
-std::thread::id windowThreadId;
-bool windowThreadRunning = false;
+// Never destroyed: the window thread may still run while the process exits.
+struct HandOff {
+  std::mutex lock;  // guards everything below
+  std::condition_variable callFinished;
+  std::deque<std::shared_ptr<QueuedCall>> queuedCalls;
+  std::thread::id windowThreadId;
+  bool windowThreadRunning = false;
+};
+HandOff& handOff = *new HandOff;
+std::mutex& queueLock = handOff.lock;
+std::condition_variable& callFinished = handOff.callFinished;
+std::deque<std::shared_ptr<QueuedCall>>& queuedCalls = handOff.queuedCalls;
+std::thread::id& windowThreadId = handOff.windowThreadId;
+bool& windowThreadRunning = handOff.windowThreadRunning;
 
 std::once_flag displayOnce;
 Display* display = nullptr;
@@ -66,7 +76,18 @@ Display* FltkDisplay() {
   return display;
 }
 
+namespace {
+// The process may end from any thread while the window thread still runs
+// FLTK (a fatal error, QuitGraphics, the end of main). The exit then takes
+// FLTK's lock first and keeps it: the window thread stops at its next turn
+// instead of handling X events while the exit frees Xlib's state under it.
+// On the window thread itself the lock is already held (it is recursive).
+void StopFltkAtExit() { Fl::lock(); }
+}  // namespace
+
 void EnterFltkWindowThread() {
+  static std::once_flag stopAtExit;
+  std::call_once(stopAtExit, [] { std::atexit(StopFltkAtExit); });
   Fl::lock();
   std::lock_guard<std::mutex> hold(queueLock);
   windowThreadId = std::this_thread::get_id();

@@ -1,7 +1,10 @@
 #include "window_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
+#include "graphics/window_thread.h"
 #include "host/console_host.h"
 #include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_window_backend.h"
@@ -19,6 +22,21 @@
 #pragma GCC diagnostic pop
 
 namespace window_test {
+namespace {
+
+bool graphicsStarted = false;
+
+// The window thread ends before the process does, so that nothing of the
+// exit runs beside it.
+class CloseWindowAtEnd : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (graphicsStarted) graphics::DestroyGraphics();
+  }
+};
+const auto* const closeWindowAtEnd = ::testing::AddGlobalTestEnvironment(new CloseWindowAtEnd);
+
+}  // namespace
 
 bool StartOnScreenGraphics() {
   if (!HaveTools({"xdotool", "xwininfo", "import", "xclip"}) || !SharedXvfb()) return false;
@@ -27,6 +45,7 @@ bool StartOnScreenGraphics() {
   platform::SetOnScreenWindowFactory(platform::fltk::MakeFltkWindowBackend);
   if (!platform::fltk::InstallFltkMessageBoxes()) return false;
   InitGraphics();
+  graphicsStarted = true;
   return GraphicsTopWindow() != 0;
 }
 
