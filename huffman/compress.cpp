@@ -237,10 +237,8 @@ class CodeWriter {
         bits >>= count & 56;
         count &= 7;
       } else {
-        putPair(a, bits, count, to);
-        putPair(b, bits, count, to);
-        putPair(c, bits, count, to);
-        putPair(d, bits, count, to);
+        putTwoPairs(a, b, bits, count, to);
+        putTwoPairs(c, d, bits, count, to);
       }
     }
     if ((seen & kPairMissing) != 0) return encodeSingle(data, length, codes);
@@ -257,6 +255,20 @@ class CodeWriter {
     to += count >> 3;
     bits >>= count & 56;
     count &= 7;
+  }
+
+  // Two pairs with one flush if they fit together (8-bit codes do).
+  static inline void putTwoPairs(uint64_t first, uint64_t second, uint64_t& bits, unsigned& count,
+                                 unsigned char*& to) {
+    unsigned firstLength = static_cast<unsigned>(first >> kPairLengthShift);
+    if (count + firstLength + static_cast<unsigned>(second >> kPairLengthShift) <= 63) {
+      bits |= (first & kPairBitsMask) << count;
+      count += firstLength;
+      putPair(second, bits, count, to);
+    } else {
+      putPair(first, bits, count, to);
+      putPair(second, bits, count, to);
+    }
   }
 
   void writeBlock() {
