@@ -185,3 +185,9 @@ void RunQueuedFltkWork() {
 }
 
 }  // namespace platform::fltk
+
+// Leak checking (the sanitizer builds): fontconfig stays open at exit while
+// the window toolkit holds its fonts (KeepFontconfigOpenAtExit), so its
+// per-thread data is not given back then. That is the library's own state,
+// not a leak of this program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
