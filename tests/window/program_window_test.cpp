@@ -2,6 +2,10 @@
 // ends (Exit, QuitGraphics, the exit prompt, a fatal error's box).
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "probe_process.h"
@@ -68,6 +72,59 @@ TEST_F(ProgramWindowTest, FatalErrorBoxClosesOnAKeyPressAndTheProgramEnds) {
   EXPECT_EQ(probe_.Wait(0.3), -1000) << "the box waits for the person";
   RunShell("xdotool mousemove --window " + std::to_string(box) + " 20 20 key Return");
   EXPECT_EQ(probe_.Wait(), 255);
+}
+
+// A stand-in for the terminal's window: a plain X window that the test
+// maps at a known place and names in $WINDOWID for the probe.
+class ConsoleStandIn {
+ public:
+  ConsoleStandIn(int x, int y, int w, int h) {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) return;
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, w, h, 0, 0, 0xFFFFFF);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+  }
+  ~ConsoleStandIn() {
+    if (display_) XCloseDisplay(display_);
+  }
+  unsigned long Id() const { return window_; }
+
+ private:
+  Display* display_ = nullptr;
+  Window window_ = 0;
+};
+
+TEST_F(ProgramWindowTest, WindowSitsRightAboveTheTerminalWindow) {
+  struct Case {
+    int consoleTop;
+    int expectedConsoleTop;  // moved down when the window does not fit above
+  };
+  for (Case c : {Case{600, 600}, Case{100, 0}}) {
+    SCOPED_TRACE(c.consoleTop);
+    ConsoleStandIn console(150, c.consoleTop, 400, 200);
+    ASSERT_NE(console.Id(), 0u);
+    ::setenv("WINDOWID", std::to_string(console.Id()).c_str(), 1);
+    ProbeProcess probe;
+    ASSERT_TRUE(probe.Start("end"));
+    ::unsetenv("WINDOWID");
+    ASSERT_TRUE(probe.WaitUntilReady());
+    unsigned long window = ProbeWindow("Press [Enter] to exit");  // main has returned
+    ASSERT_NE(window, 0u);
+    std::optional<WindowGeometry> placed = GeometryOf(window);
+    std::optional<WindowGeometry> moved = GeometryOf(console.Id());
+    ASSERT_TRUE(placed && moved);
+    EXPECT_EQ(placed->x, 150);
+    if (c.expectedConsoleTop == c.consoleTop) {
+      EXPECT_EQ(placed->y + placed->height, c.consoleTop) << "bottom edge right above the terminal";
+      EXPECT_EQ(moved->y, c.consoleTop);
+    } else {
+      EXPECT_EQ(placed->y, 0);
+      EXPECT_EQ(moved->y, placed->height) << "the terminal made room below the window";
+    }
+    probe.WriteInput("\n");
+    EXPECT_EQ(probe.Wait(), 0);
+  }
 }
 
 }  // namespace
