@@ -29,6 +29,17 @@ constexpr unsigned kLongestPairedCode = 28;
 // From this input length on, the codes of all byte pairs are worked out
 // first (a table of 65536 entries) so that one lookup encodes two bytes.
 constexpr uint64_t kPairTableFrom = 1 << 20;
+// Up to this mean code length in bits (times 8, from the counts) eight bytes
+// nearly always fit the bit buffer together, so four pairs go per flush.
+constexpr uint64_t kFourPairsUpToMeanLength8 = 5 * 8;
+
+// How the code words go into the bit buffer.
+enum class EncodeWay {
+  single,             // one code word per flush
+  paired,             // two code words of up to 28 bits per flush
+  twoPairsPerFlush,   // by the pair table, two pairs per flush
+  fourPairsPerFlush,  // by the pair table, four pairs per flush where they fit
+};
 
 // A code word stored bit-reversed: the code's first bit is bit 0, so that
 // `buffer |= bits << bitCount` appends it LSB-first.
@@ -54,22 +65,35 @@ inline uint32_t Load16(const unsigned char* at) {
   return value;
 }
 
-// A pair entry: bits 0-55 the two code words one after the other, bit 56 set
-// if either byte has no code, bits 58-63 the length of both.
-constexpr uint64_t kPairBitsMask = (uint64_t{1} << 56) - 1;
-constexpr uint64_t kPairMissing = uint64_t{1} << 56;
-constexpr int kPairLengthShift = 58;
+// A pair entry (32 bits, so that the table of 65536 stays well inside the
+// second-level cache): bits 0-25 the two code words one after the other,
+// bits 26-31 the length of both. A pair longer than 26 bits, or with a byte
+// that has no code, is not in the table: its length field is kPairAbsent,
+// which no true length reaches, so a sum of lengths that takes it in is too
+// long for any bit buffer and its top bit (bit 31 of the entry) is set.
+constexpr unsigned kLongestTablePair = 26;
+constexpr uint32_t kPairBitsMask = (uint32_t{1} << kLongestTablePair) - 1;
+constexpr int kPairLengthShift = 26;
+constexpr uint32_t kPairAbsent = 63;
+
+inline unsigned PairLength(uint32_t entry) { return entry >> kPairLengthShift; }
+inline uint64_t PairBits(uint32_t entry) { return entry & kPairBitsMask; }
+// True for entries not in the table.
+inline bool PairAbsent(uint32_t entry) { return (entry >> 31) != 0; }
 
 // Entry i is for the bytes i & 0xFF then i >> 8, as a little-endian 16-bit
-// load of two input bytes gives them. Codes must be at most 28 bits.
-std::vector<uint64_t> BuildPairTable(const CodeWord* codes) {
-  std::vector<uint64_t> table(65536);
+// load of two input bytes gives them.
+std::vector<uint32_t> BuildPairTable(const CodeWord* codes) {
+  std::vector<uint32_t> table(65536);
   for (uint32_t second = 0; second < 256; second++) {
     for (uint32_t first = 0; first < 256; first++) {
       const CodeWord& a = codes[first];
       const CodeWord& b = codes[second];
-      uint64_t entry = a.bits | (b.bits << a.length) | (uint64_t{a.length + b.length} << kPairLengthShift);
-      if (a.length == 0 || b.length == 0) entry |= kPairMissing;
+      uint32_t length = a.length + b.length;
+      uint32_t entry = kPairAbsent << kPairLengthShift;
+      if (a.length != 0 && b.length != 0 && length <= kLongestTablePair) {
+        entry = static_cast<uint32_t>(a.bits | (b.bits << a.length)) | (length << kPairLengthShift);
+      }
       table[second << 8 | first] = entry;
     }
   }
@@ -108,16 +132,19 @@ class CodeWriter {
 
   // Encodes data[0..length) with `codes`; returns the number of bytes
   // encoded, less than length only at a byte that has no code.
-  // `pairs` (optional) is the pair table; `paired` says the codes are short
-  // enough to take two per step.
-  size_t encode(const unsigned char* data, size_t length, const CodeWord* codes, const uint64_t* pairs,
-                bool paired) {
+  // `pairs` is the pair table for the ways that use it.
+  size_t encode(const unsigned char* data, size_t length, const CodeWord* codes, const uint32_t* pairs,
+                EncodeWay way) {
     size_t done = 0;
     while (done < length) {
       size_t chunk = std::min(length - done, kEncodeChunkSize);
-      size_t encoded = pairs != nullptr ? encodeByPairs(data + done, chunk, codes, pairs)
-                       : paired         ? encodePaired(data + done, chunk, codes)
-                                        : encodeSingle(data + done, chunk, codes);
+      size_t encoded = 0;
+      switch (way) {
+        case EncodeWay::single: encoded = encodeSingle(data + done, chunk, codes); break;
+        case EncodeWay::paired: encoded = encodePaired(data + done, chunk, codes); break;
+        case EncodeWay::twoPairsPerFlush: encoded = encodeByPairs<false>(data + done, chunk, codes, pairs); break;
+        case EncodeWay::fourPairsPerFlush: encoded = encodeByPairs<true>(data + done, chunk, codes, pairs); break;
+      }
       done += encoded;
       if (out - base >= static_cast<std::ptrdiff_t>(kWriteBlockSize)) writeBlock();
       if (encoded < chunk) break;
@@ -207,68 +234,103 @@ class CodeWriter {
     return i + encodeSingle(data + i, length - i, codes);
   }
 
-  // One lookup for two bytes. Four pairs go into the bit buffer before the
-  // whole bytes are written out when they fit together (text: nearly
-  // always); otherwise each pair is written out on its own. Bytes without a
-  // code are noted and handled as in encodePaired.
-  size_t encodeByPairs(const unsigned char* data, size_t length, const CodeWord* codes, const uint64_t* pairs) {
+  // One lookup for two bytes. With kFourPerFlush, four pairs go into the
+  // bit buffer before the whole bytes are written out when they fit together
+  // (short codes, as in text: nearly always), else two and two; otherwise
+  // two pairs go per flush, which always fit: 7 + 26 + 26 < 64. A pair not in
+  // the table goes byte by byte; at a byte without a code the chunk is done
+  // again the careful way from where it began (the stores beyond `to` are
+  // scratch).
+  template <bool kFourPerFlush>
+  size_t encodeByPairs(const unsigned char* data, size_t length, const CodeWord* codes, const uint32_t* pairs) {
     uint64_t bits = buffer;
     unsigned count = bitCount;
     unsigned char* to = out;
-    uint64_t seen = 0;
     size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-      uint64_t a = pairs[Load16(data + i)], b = pairs[Load16(data + i + 2)];
-      uint64_t c = pairs[Load16(data + i + 4)], d = pairs[Load16(data + i + 6)];
-      seen |= a | b | c | d;
-      unsigned la = static_cast<unsigned>(a >> kPairLengthShift), lb = static_cast<unsigned>(b >> kPairLengthShift);
-      unsigned lc = static_cast<unsigned>(c >> kPairLengthShift), ld = static_cast<unsigned>(d >> kPairLengthShift);
-      if (count + la + lb + lc + ld <= 63) {
-        bits |= (a & kPairBitsMask) << count;
-        count += la;
-        bits |= (b & kPairBitsMask) << count;
-        count += lb;
-        bits |= (c & kPairBitsMask) << count;
-        count += lc;
-        bits |= (d & kPairBitsMask) << count;
-        count += ld;
-        Store64(to, bits);
-        to += count >> 3;
-        bits >>= count & 56;
-        count &= 7;
-      } else {
-        putTwoPairs(a, b, bits, count, to);
-        putTwoPairs(c, d, bits, count, to);
+    // The codes of a step are packed together first, apart from the bit
+    // buffer, so that only one shift, one or and the flush wait for the
+    // step before.
+    if constexpr (kFourPerFlush) {
+      for (; i + 8 <= length; i += 8) {
+        uint32_t a = pairs[Load16(data + i)], b = pairs[Load16(data + i + 2)];
+        uint32_t c = pairs[Load16(data + i + 4)], d = pairs[Load16(data + i + 6)];
+        unsigned la = PairLength(a), lab = la + PairLength(b), labc = lab + PairLength(c);
+        unsigned sum = labc + PairLength(d);
+        // A pair not in the table makes the sum too long: kPairAbsent alone
+        // is 63, and every pair adds at least 2.
+        if (count + sum <= 63) [[likely]] {
+          uint64_t packed = PairBits(a) | PairBits(b) << la | PairBits(c) << lab | PairBits(d) << labc;
+          bits |= packed << count;
+          count += sum;
+          WriteWholeBytes(bits, count, to);
+        } else if (!putTwoPairs(a, b, data + i, codes, bits, count, to) ||
+                   !putTwoPairs(c, d, data + i + 4, codes, bits, count, to)) {
+          return encodeSingle(data, length, codes);
+        }
+      }
+    } else {
+      for (; i + 4 <= length; i += 4) {
+        uint32_t a = pairs[Load16(data + i)], b = pairs[Load16(data + i + 2)];
+        if (!putTwoPairs(a, b, data + i, codes, bits, count, to)) return encodeSingle(data, length, codes);
       }
     }
-    if ((seen & kPairMissing) != 0) return encodeSingle(data, length, codes);
     buffer = bits;
     bitCount = count;
     out = to;
     return i + encodeSingle(data + i, length - i, codes);
   }
 
-  static inline void putPair(uint64_t entry, uint64_t& bits, unsigned& count, unsigned char*& to) {
-    bits |= (entry & kPairBitsMask) << count;
-    count += static_cast<unsigned>(entry >> kPairLengthShift);
+  // Invariant on entry and exit, as between code words: count < 8, the low
+  // count bits of `bits` are the byte in progress, every higher bit is 0.
+  // Writes the whole bytes (8 bytes stored, `to` moved by the whole ones).
+  static inline void WriteWholeBytes(uint64_t& bits, unsigned& count, unsigned char*& to) {
     Store64(to, bits);
     to += count >> 3;
     bits >>= count & 56;
     count &= 7;
   }
 
-  // Two pairs with one flush if they fit together (8-bit codes do).
-  static inline void putTwoPairs(uint64_t first, uint64_t second, uint64_t& bits, unsigned& count,
-                                 unsigned char*& to) {
-    unsigned firstLength = static_cast<unsigned>(first >> kPairLengthShift);
-    if (count + firstLength + static_cast<unsigned>(second >> kPairLengthShift) <= 63) {
-      bits |= (first & kPairBitsMask) << count;
-      count += firstLength;
-      putPair(second, bits, count, to);
-    } else {
-      putPair(first, bits, count, to);
-      putPair(second, bits, count, to);
+  // The pairs first then second, of the four bytes at `bytes`, with one flush
+  // if both are in the table; false at a byte without a code.
+  static inline bool putTwoPairs(uint32_t first, uint32_t second, const unsigned char* bytes,
+                                 const CodeWord* codes, uint64_t& bits, unsigned& count, unsigned char*& to) {
+    if (PairAbsent(first | second)) [[unlikely]] {
+      return putPairsOrBytes(first, second, bytes, codes, bits, count, to);
     }
+    unsigned firstLength = PairLength(first);
+    bits |= (PairBits(first) | PairBits(second) << firstLength) << count;
+    count += firstLength + PairLength(second);
+    WriteWholeBytes(bits, count, to);
+    return true;
+  }
+
+  // putTwoPairs where one of them is not in the table (kept out of the hot
+  // loops).
+  [[gnu::noinline]] static bool putPairsOrBytes(uint32_t first, uint32_t second, const unsigned char* bytes,
+                                                const CodeWord* codes, uint64_t& bits, unsigned& count,
+                                                unsigned char*& to) {
+    return putPairOrBytes(first, bytes, codes, bits, count, to) &&
+           putPairOrBytes(second, bytes + 2, codes, bits, count, to);
+  }
+
+  // One pair, or its two bytes one by one when it is not in the table;
+  // false at a byte without a code.
+  static bool putPairOrBytes(uint32_t entry, const unsigned char* bytes, const CodeWord* codes, uint64_t& bits,
+                             unsigned& count, unsigned char*& to) {
+    if (!PairAbsent(entry)) {
+      bits |= PairBits(entry) << count;
+      count += PairLength(entry);
+      WriteWholeBytes(bits, count, to);
+      return true;
+    }
+    for (int k = 0; k < 2; k++) {
+      const CodeWord word = codes[bytes[k]];
+      if (word.length == 0) return false;
+      bits |= word.bits << count;
+      count += word.length;
+      WriteWholeBytes(bits, count, to);
+    }
+    return true;
   }
 
   void writeBlock() {
@@ -340,18 +402,23 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
     CodeWriter writer(output, blocks);
     std::vector<unsigned char> block(kReadBlockSize);
     std::streambuf* source = input.good() ? input.rdbuf() : nullptr;
-    bool paired = longest <= kLongestPairedCode;
-    std::vector<uint64_t> pairTable;
-    uint64_t inputLength = 0;
-    for (int v = 0; v < 256; v++) inputLength += static_cast<uint64_t>(frequencies[v]);
-    if (paired && inputLength >= kPairTableFrom) {
+    EncodeWay way = longest <= kLongestPairedCode ? EncodeWay::paired : EncodeWay::single;
+    std::vector<uint32_t> pairTable;
+    uint64_t inputLength = 0, codedLength = 0;
+    for (int v = 0; v < 256; v++) {
+      inputLength += static_cast<uint64_t>(frequencies[v]);
+      codedLength += static_cast<uint64_t>(frequencies[v]) * codes[v].length;
+    }
+    if (inputLength >= kPairTableFrom) {
       pairTable = BuildPairTable(codes);
+      bool shortCodes = codedLength * 8 <= kFourPairsUpToMeanLength8 * inputLength;
+      way = shortCodes ? EncodeWay::fourPairsPerFlush : EncodeWay::twoPairsPerFlush;
     }
     while (source != nullptr) {
       std::streamsize got = source->sgetn(reinterpret_cast<char*>(block.data()), kReadBlockSize);
       if (got <= 0) break;
       size_t length = static_cast<size_t>(got);
-      size_t encoded = writer.encode(block.data(), length, codes, pairTable.empty() ? nullptr : pairTable.data(), paired);
+      size_t encoded = writer.encode(block.data(), length, codes, pairTable.data(), way);
       if (encoded < length) {
         // The file changed since it was counted: what is encoded stays in
         // the file, as with writebit.
