@@ -181,33 +181,15 @@ class BulkDecoder {
     const uint32_t* lookup = table.data();
     while (end - ptr >= 16 && outEnd - out >= static_cast<std::ptrdiff_t>(kOutputSlack)) {
       refill();
-      // Four lookups of at most 12 bits each from the 56 bits at hand.
-      uint32_t entry = lookup[buffer & kLookupMask];
-      if (BytesDecoded(entry) == 0) goto walk;
-      Store32(out, entry >> 8);
-      out += BytesDecoded(entry);
-      buffer >>= BitsUsed(entry);
-      bitCount -= BitsUsed(entry);
-      entry = lookup[buffer & kLookupMask];
-      if (BytesDecoded(entry) == 0) goto walk;
-      Store32(out, entry >> 8);
-      out += BytesDecoded(entry);
-      buffer >>= BitsUsed(entry);
-      bitCount -= BitsUsed(entry);
-      entry = lookup[buffer & kLookupMask];
-      if (BytesDecoded(entry) == 0) goto walk;
-      Store32(out, entry >> 8);
-      out += BytesDecoded(entry);
-      buffer >>= BitsUsed(entry);
-      bitCount -= BitsUsed(entry);
-      entry = lookup[buffer & kLookupMask];
-      if (BytesDecoded(entry) == 0) goto walk;
-      Store32(out, entry >> 8);
-      out += BytesDecoded(entry);
-      buffer >>= BitsUsed(entry);
-      bitCount -= BitsUsed(entry);
-      continue;
-    walk:
+      // Four lookups of at most 12 bits each from the 56 bits at hand. An
+      // entry that decodes nothing uses no bits, so the lookups after it
+      // find the same entry again and add nothing: one test after the four
+      // finds it (the stores beyond `out` are scratch).
+      uint32_t entry = lookupAndPut(lookup);
+      entry = lookupAndPut(lookup);
+      entry = lookupAndPut(lookup);
+      entry = lookupAndPut(lookup);
+      if (BytesDecoded(entry) != 0) continue;
       // A long code or the end symbol: a second refill is safe (16 bytes
       // were at hand) and gives the whole code.
       refill();
@@ -221,6 +203,16 @@ class BulkDecoder {
       *out++ = static_cast<unsigned char>(~node);
     }
     return false;
+  }
+
+  // One lookup: stores its bytes at out and takes its bits from the buffer.
+  inline uint32_t lookupAndPut(const uint32_t* lookup) {
+    uint32_t entry = lookup[buffer & kLookupMask];
+    Store32(out, entry >> 8);
+    out += BytesDecoded(entry);
+    buffer >>= BitsUsed(entry);
+    bitCount -= BitsUsed(entry);
+    return entry;
   }
 
   inline void refill() {
