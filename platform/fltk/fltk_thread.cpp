@@ -120,20 +120,34 @@ bool FltkWindowThreadRunning() {
   return windowThreadRunning;
 }
 
-bool CallOnFltkWindowThread(std::function<void()> work, std::chrono::milliseconds limit) {
-  auto call = std::make_shared<QueuedCall>();
-  call->work = std::move(work);
+namespace {
+
+enum class Handed { NotRunning, RanInline, Queued };
+
+// Runs the call at once on the window thread itself, else queues it and
+// wakes the window thread.
+Handed HandToWindowThread(const std::shared_ptr<QueuedCall>& call) {
   {
     std::unique_lock<std::mutex> hold(queueLock);
-    if (!windowThreadRunning) return false;
+    if (!windowThreadRunning) return Handed::NotRunning;
     if (windowThreadId == std::this_thread::get_id()) {
       hold.unlock();
       call->work();
-      return true;
+      return Handed::RanInline;
     }
     queuedCalls.push_back(call);
   }
   Fl::awake(WakeForQueuedWork, nullptr);
+  return Handed::Queued;
+}
+
+}  // namespace
+
+bool CallOnFltkWindowThread(std::function<void()> work, std::chrono::milliseconds limit) {
+  auto call = std::make_shared<QueuedCall>();
+  call->work = std::move(work);
+  Handed handed = HandToWindowThread(call);
+  if (handed != Handed::Queued) return handed == Handed::RanInline;
   std::unique_lock<std::mutex> hold(queueLock);
   auto finished = [&] { return call->finished; };
   if (limit == std::chrono::milliseconds::max()) {
@@ -152,18 +166,7 @@ bool PostToFltkWindowThread(std::function<void()> work, std::function<void()> ab
   auto call = std::make_shared<QueuedCall>();
   call->work = std::move(work);
   call->abandoned = std::move(abandoned);
-  {
-    std::unique_lock<std::mutex> hold(queueLock);
-    if (!windowThreadRunning) return false;
-    if (windowThreadId == std::this_thread::get_id()) {
-      hold.unlock();
-      call->work();
-      return true;
-    }
-    queuedCalls.push_back(call);
-  }
-  Fl::awake(WakeForQueuedWork, nullptr);
-  return true;
+  return HandToWindowThread(call) != Handed::NotRunning;
 }
 
 void RunQueuedFltkWork() {
