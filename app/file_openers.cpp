@@ -31,13 +31,15 @@ bool NameTheSameFile(const std::string& first, const std::string& second) {
   return firstInfo.st_dev == secondInfo.st_dev && firstInfo.st_ino == secondInfo.st_ino;
 }
 
-}  // namespace
-
-void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedName) {
+// The prompt loop both openers share: ask, refuse the shared name (and what
+// `refused` adds), open, and ask again until the open succeeds.
+template <typename Stream, typename Refused>
+void OpenPrompting(const std::string& prompt, Stream& stream, std::string& sharedName,
+                   const char* openerName, Refused refused) {
   for (;;) {
     std::cout << prompt;
-    std::string answer = ReadFileName("OpenInputFile");
-    if (answer != sharedName) {
+    std::string answer = ReadFileName(openerName);
+    if (answer != sharedName && !refused(answer)) {
       stream.open(answer.c_str());
       if (!stream.fail()) {
         sharedName = answer;
@@ -49,19 +51,15 @@ void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedNa
   }
 }
 
+}  // namespace
+
+void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedName) {
+  OpenPrompting(prompt, stream, sharedName, "OpenInputFile", [](const std::string&) { return false; });
+}
+
 void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName) {
-  for (;;) {
-    std::cout << prompt;
-    std::string answer = ReadFileName("OpenOutputFile");
-    // Checked before opening: the open would already have cut the file.
-    if (answer != sharedName && !NameTheSameFile(sharedName, answer)) {
-      stream.open(answer.c_str());
-      if (!stream.fail()) {
-        sharedName = answer;
-        return;
-      }
-    }
-    RefuseName(answer);
-    stream.clear();
-  }
+  // Checked before opening: the open would already have cut the file.
+  OpenPrompting(prompt, stream, sharedName, "OpenOutputFile", [&sharedName](const std::string& answer) {
+    return NameTheSameFile(sharedName, answer);
+  });
 }
