@@ -157,6 +157,7 @@ void PrepareStroke() {
 using namespace graphics;
 
 void PositionPen(double x, double y) {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   if (state.regionState == RegionCollecting) state.regionState = RegionBroken;
@@ -165,6 +166,7 @@ void PositionPen(double x, double y) {
 }
 
 void StrokeLine(double dx, double dy) {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   switch (state.regionState) {
@@ -184,6 +186,7 @@ void StrokeLine(double dx, double dy) {
 }
 
 void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, double sweepDegrees) {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   double a = DegreesToRadians(startDegrees);
@@ -211,21 +214,25 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees) {
 }
 
 double PenX() {
+  LibraryAccess access;
   RequireGraphics();
   return State().penX;
 }
 
 double PenY() {
+  LibraryAccess access;
   RequireGraphics();
   return State().penY;
 }
 
 double DrawingWidth() {
+  LibraryAccess access;
   RequireGraphics();
   return State().windowWidthInches;
 }
 
 double DrawingHeight() {
+  LibraryAccess access;
   RequireGraphics();
   return State().windowHeightInches;
 }

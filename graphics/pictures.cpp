@@ -84,6 +84,7 @@ std::uint32_t Compose(const std::uint8_t* rgba, std::uint32_t under) {
 using graphics::State;
 
 void ShowPicture(std::string name) {
+  graphics::LibraryAccess access;
   name = graphics::UpToFirstZero(std::move(name));
   const platform::Picture picture = graphics::LoadPictureFile(name);
   graphics::RequireGraphics();
@@ -109,11 +110,13 @@ void ShowPicture(std::string name) {
 }
 
 double MeasurePictureWidth(std::string name) {
+  graphics::LibraryAccess access;
   const platform::Picture picture = graphics::LoadPictureFile(graphics::UpToFirstZero(std::move(name)));
   return picture.width / graphics::ScaleX();
 }
 
 double MeasurePictureHeight(std::string name) {
+  graphics::LibraryAccess access;
   const platform::Picture picture = graphics::LoadPictureFile(graphics::UpToFirstZero(std::move(name)));
   return picture.height / graphics::ScaleY();
 }

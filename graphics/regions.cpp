@@ -65,6 +65,7 @@ void AppendRegionVertex(int column, int row) {
 using namespace graphics;
 
 void StartFilledRegion(double density) {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   if (state.regionState != NoRegion) FatalError("Region is already in progress");
@@ -78,6 +79,7 @@ void StartFilledRegion(double density) {
 }
 
 void EndFilledRegion() {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   if (state.regionState == NoRegion) FatalError("EndFilledRegion without StartFilledRegion");

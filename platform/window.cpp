@@ -9,9 +9,19 @@
 namespace platform {
 namespace {
 std::atomic<WindowBackendFactory> onScreenFactory{nullptr};
+std::atomic<DesktopSizeQuery> onScreenDesktop{nullptr};
 }
 
 void SetOnScreenWindowFactory(WindowBackendFactory factory) { onScreenFactory.store(factory); }
+
+void SetOnScreenDesktopQuery(DesktopSizeQuery query) { onScreenDesktop.store(query); }
+
+ScreenSize DesktopSize() {
+  if (DesktopSizeQuery query = onScreenDesktop.load()) {
+    if (std::optional<ScreenSize> size = query()) return *size;
+  }
+  return OffScreenDesktopSize();
+}
 
 std::unique_ptr<WindowBackend> OpenWindowBackend() {
   if (WindowBackendFactory factory = onScreenFactory.load()) {

@@ -612,6 +612,15 @@ class FltkWindowBackend final : public WindowBackend {
 
 std::unique_ptr<WindowBackend> MakeBackend() { return MakeFltkWindowBackend(); }
 
+// Asked before, between or after windows: the size read when the display
+// was opened, with no window made and no FLTK lock taken.
+std::optional<ScreenSize> DesktopOfDisplay() {
+  ScreenSize size;
+  FltkScreenSize(size.width, size.height);
+  if (size.width <= 0 || size.height <= 0) return std::nullopt;
+  return size;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowBackend> MakeFltkWindowBackend() {
@@ -621,6 +630,7 @@ std::unique_ptr<WindowBackend> MakeFltkWindowBackend() {
 
 void InstallFltkWindowing() {
   SetOnScreenWindowFactory(MakeBackend);
+  SetOnScreenDesktopQuery(DesktopOfDisplay);
   const char* display = std::getenv("DISPLAY");
   if (display && *display) InstallFltkMessageBoxes();
 }

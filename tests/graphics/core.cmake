@@ -7,7 +7,8 @@ add_executable(graphics_core_test
   ${CMAKE_CURRENT_LIST_DIR}/modes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colors_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_state_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fresh_library.cpp)
 target_link_libraries(graphics_core_test PRIVATE vx_test_main)
 gtest_discover_tests(graphics_core_test DISCOVERY_TIMEOUT 60
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -199,7 +199,7 @@ TEST(Pen, InsideARegionLinesAndArcsDrawNothingAndMarkNothing) {
   StrokeArc(1, 0, 90);
   EXPECT_TRUE(Inked(Surface()).empty());
   EXPECT_TRUE(coretest::Pending().empty());
-  EXPECT_GT(graphics::State().regionVertexCount, 2);
+  EXPECT_GT(graphics::testing::RegionVertices().size(), 2u);
 }
 
 TEST(Pen, MovedInsideARegionAfterASegmentEndsTheNextSegment) {

@@ -75,7 +75,7 @@ TEST(Pause, ShowsPendingDrawingFirst) {
   Pause(0);
   EXPECT_EQ(platform::OffScreenScreen(), Surface());
   Pause(0.0019);
-  EXPECT_FALSE(graphics::State().changesPending.load());
+  EXPECT_FALSE(graphics::testing::ChangesPending());
 }
 
 TEST(Pause, RefusesANegativeTimeBeforeAskingForTheLibrary) {
