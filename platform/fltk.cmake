@@ -8,7 +8,7 @@ set(FLTK_SKIP_FLUID ON)
 find_package(FLTK REQUIRED)
 find_package(X11 REQUIRED)
 
-target_sources(vx PRIVATE
+target_sources(vx_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/message_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_message_boxes.cpp
@@ -18,5 +18,5 @@ target_sources(vx PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fltk/graphics_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/client_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_window_backend.cpp)
-target_include_directories(vx SYSTEM PRIVATE ${FLTK_INCLUDE_DIR} ${X11_INCLUDE_DIR})
-target_link_libraries(vx PUBLIC ${FLTK_BASE_LIBRARY} ${X11_LIBRARIES})
+target_include_directories(vx_platform SYSTEM PRIVATE ${FLTK_INCLUDE_DIR} ${X11_INCLUDE_DIR})
+target_link_libraries(vx_platform PUBLIC ${FLTK_BASE_LIBRARY} ${X11_LIBRARIES})
