@@ -1,7 +1,6 @@
 #include "platform/fltk/fltk_window_backend.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -10,7 +9,6 @@
 #include "platform/bitmap_file.h"
 #include "platform/fltk/clipboard_image_owner.h"
 #include "platform/fltk/client_area.h"
-#include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_thread.h"
 #include "platform/fltk/graphics_icon.h"
 #include "platform/fltk/png_encoder.h"
@@ -610,19 +608,11 @@ class FltkWindowBackend final : public WindowBackend {
   std::map<int, std::unique_ptr<TimerRecord>> timers_;
 };
 
-std::unique_ptr<WindowBackend> MakeBackend() { return MakeFltkWindowBackend(); }
-
 }  // namespace
 
 std::unique_ptr<WindowBackend> MakeFltkWindowBackend() {
   if (!OpenFltkDisplay()) return nullptr;
   return std::make_unique<FltkWindowBackend>();
-}
-
-void InstallFltkWindowing() {
-  SetOnScreenWindowFactory(MakeBackend);
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) InstallFltkMessageBoxes();
 }
 
 bool IsFltkMenuItemChecked(int id) {
