@@ -17,6 +17,7 @@ target_sources(vx PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fltk/clipboard_image_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/graphics_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/client_area.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/window_frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_window_backend.cpp)
 target_include_directories(vx SYSTEM PRIVATE ${FLTK_INCLUDE_DIR} ${X11_INCLUDE_DIR})
 target_link_libraries(vx PUBLIC ${FLTK_BASE_LIBRARY} ${X11_LIBRARIES})
