@@ -21,6 +21,7 @@ target_sources(vx_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fltk/clipboard_image_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/graphics_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/client_area.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/window_frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_window_backend.cpp)
 target_compile_definitions(vx_platform PRIVATE VX_WINDOW_BACKEND_FLTK=1)
 target_include_directories(vx_platform SYSTEM PRIVATE ${FLTK_INCLUDE_DIR} ${X11_INCLUDE_DIR})
