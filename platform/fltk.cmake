@@ -19,4 +19,5 @@ target_sources(vx PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fltk/client_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_window_backend.cpp)
 target_include_directories(vx SYSTEM PRIVATE ${FLTK_INCLUDE_DIR} ${X11_INCLUDE_DIR})
-target_link_libraries(vx PUBLIC ${FLTK_BASE_LIBRARY} ${X11_LIBRARIES})
+# Only Xlib itself: the X extension libraries FLTK uses come with FLTK.
+target_link_libraries(vx PUBLIC ${FLTK_BASE_LIBRARY} ${X11_X11_LIB})
