@@ -8,6 +8,7 @@ packages=(
   libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libstb-dev
   xvfb xauth xdotool xclip imagemagick x11-utils
   python3 gzip zstd
+  man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
 )
 
 missing=()
