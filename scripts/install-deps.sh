@@ -9,6 +9,7 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool xclip imagemagick x11-utils
   python3 gzip zstd
+  man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
 )
 
 missing=()
