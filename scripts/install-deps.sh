@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev googletest libbenchmark-dev
-  libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation libstb-dev
+  libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation
+  libpng-dev libjpeg62-turbo-dev libgif-dev
   xvfb xauth xdotool xclip imagemagick x11-utils
   python3 gzip zstd
 )
