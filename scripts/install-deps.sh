@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev googletest libbenchmark-dev
   libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation libstb-dev
-  xvfb xauth xdotool xclip imagemagick x11-utils
+  xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
   python3 gzip zstd
 )
 
