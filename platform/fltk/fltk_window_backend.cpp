@@ -1,21 +1,18 @@
 #include "platform/fltk/fltk_window_backend.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <sys/stat.h>
 
 #include "platform/bitmap_file.h"
 #include "platform/fltk/clipboard_image_owner.h"
 #include "platform/fltk/client_area.h"
-#include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_thread.h"
 #include "platform/fltk/graphics_icon.h"
 #include "platform/fltk/png_encoder.h"
 #include "platform/fltk/window_cursor.h"
 #include "platform/fltk/window_frames.h"
+#include "platform/window_message_queue.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -71,7 +68,6 @@ struct TimerRecord {
   class FltkWindowBackend* window = nullptr;
   int id = 0;
   double seconds = 0;
-  bool queued = false;  // a Timer message of this id waits in the queue
 };
 
 class FltkWindowBackend final : public WindowBackend {
@@ -174,29 +170,15 @@ class FltkWindowBackend final : public WindowBackend {
 
   WindowMessage NextMessage() override {
     for (;;) {
-      {
-        std::lock_guard<std::mutex> hold(postLock_);
-        if (!posted_.empty()) {
-          WindowMessage next = std::move(posted_.front());
-          posted_.pop_front();
-          if (next.kind == WindowMessageKind::Timer) {
-            auto timer = timers_.find(next.timerId);
-            if (timer != timers_.end()) timer->second->queued = false;
-          }
-          return next;
-        }
-        if (quitCode_) {
-          WindowMessage quit;
-          quit.kind = WindowMessageKind::Quit;
-          quit.exitCode = *quitCode_;
-          quitCode_.reset();
+      if (std::optional<WindowMessage> next = queue_.Take()) {
+        if (next->kind == WindowMessageKind::Quit) {
           // The loop ends with this message: FLTK's lock and thread go.
           alive_ = false;
           FltkWindowBackend* self = this;
           runningWindow.compare_exchange_strong(self, nullptr);
           LeaveFltkWindowThread();
-          return quit;
         }
+        return *next;
       }
       RunQueuedFltkWork();
       Fl::wait(1.0);
@@ -205,10 +187,7 @@ class FltkWindowBackend final : public WindowBackend {
   }
 
   void PostQuit(int exitCode) override {
-    {
-      std::lock_guard<std::mutex> hold(postLock_);
-      quitCode_ = exitCode;
-    }
+    queue_.PostQuit(exitCode);
     Fl::awake();
   }
 
@@ -235,7 +214,6 @@ class FltkWindowBackend final : public WindowBackend {
       record->id = id;
       record->seconds = std::chrono::duration<double>(period).count();
       Fl::add_timeout(record->seconds, TimerElapsed, record.get());
-      std::lock_guard<std::mutex> hold(postLock_);
       timers_[id] = std::move(record);
     });
   }
@@ -347,10 +325,7 @@ class FltkWindowBackend final : public WindowBackend {
       if (!alive_) return;
       alive_ = false;
       std::vector<int> ids;
-      {
-        std::lock_guard<std::mutex> hold(postLock_);
-        for (auto& [id, timer] : timers_) ids.push_back(id);
-      }
+      for (auto& [id, timer] : timers_) ids.push_back(id);
       for (int id : ids) StopTimerNow(id);
       Fl::remove_system_handler(SelectionEvents);
       top_->hide();
@@ -384,51 +359,29 @@ class FltkWindowBackend final : public WindowBackend {
     CallOnFltkWindowThread(std::function<void()>(std::forward<Work>(work)));
   }
 
-  void Post(const WindowMessage& message) {
-    std::lock_guard<std::mutex> hold(postLock_);
-    posted_.push_back(message);
-  }
+  void Post(const WindowMessage& message) { queue_.Post(message); }
 
-  // Pointer moves with no button change replace the one still waiting, as
-  // the system's own queue does.
   void PostMouse(int x, int y, int buttons) {
     WindowMessage mouse;
     mouse.kind = WindowMessageKind::Mouse;
     mouse.mouseX = x;
     mouse.mouseY = y;
     mouse.buttons = buttons;
-    std::lock_guard<std::mutex> hold(postLock_);
-    if (!posted_.empty() && posted_.back().kind == WindowMessageKind::Mouse &&
-        posted_.back().buttons == buttons) {
-      posted_.back() = mouse;
-      return;
-    }
-    posted_.push_back(mouse);
+    queue_.PostMouse(mouse);
   }
 
   static void TimerElapsed(void* data) {
     auto* timer = static_cast<TimerRecord*>(data);
     FltkWindowBackend& window = *static_cast<FltkWindowBackend*>(timer->window);
     Fl::repeat_timeout(timer->seconds, TimerElapsed, data);
-    std::lock_guard<std::mutex> hold(window.postLock_);
-    // One waiting Timer message per timer, however long the loop is away.
-    if (timer->queued) return;
-    timer->queued = true;
-    WindowMessage tick;
-    tick.kind = WindowMessageKind::Timer;
-    tick.timerId = timer->id;
-    window.posted_.push_back(tick);
+    window.queue_.PostTimer(timer->id);
   }
 
   void StopTimerNow(int id) {
-    std::unique_ptr<TimerRecord> record;
-    {
-      std::lock_guard<std::mutex> hold(postLock_);
-      auto found = timers_.find(id);
-      if (found == timers_.end()) return;
-      record = std::move(found->second);
-      timers_.erase(found);
-    }
+    auto found = timers_.find(id);
+    if (found == timers_.end()) return;
+    std::unique_ptr<TimerRecord> record = std::move(found->second);
+    timers_.erase(found);
     Fl::remove_timeout(TimerElapsed, record.get());
   }
 
@@ -574,25 +527,15 @@ class FltkWindowBackend final : public WindowBackend {
   ClientArea* client_ = nullptr;
   ClipboardImageOwner clipboard_;
 
-  std::mutex postLock_;  // guards the queue, the quit code and the timer table
-  std::deque<WindowMessage> posted_;
-  std::optional<int> quitCode_;
-  std::map<int, std::unique_ptr<TimerRecord>> timers_;
+  WindowMessageQueue queue_;
+  std::map<int, std::unique_ptr<TimerRecord>> timers_;  // window thread only
 };
-
-std::unique_ptr<WindowBackend> MakeBackend() { return MakeFltkWindowBackend(); }
 
 }  // namespace
 
 std::unique_ptr<WindowBackend> MakeFltkWindowBackend() {
   if (!OpenFltkDisplay()) return nullptr;
   return std::make_unique<FltkWindowBackend>();
-}
-
-void InstallFltkWindowing() {
-  SetOnScreenWindowFactory(MakeBackend);
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) InstallFltkMessageBoxes();
 }
 
 bool IsFltkMenuItemChecked(int id) {
