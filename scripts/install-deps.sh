@@ -8,7 +8,7 @@ packages=(
   libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth xdotool xclip imagemagick x11-utils
+  xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
   python3 gzip zstd
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
 )
