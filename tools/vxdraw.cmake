@@ -3,7 +3,7 @@
 add_library(vxdraw_script STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_runner.cpp)
-target_include_directories(vxdraw_script PUBLIC ${CMAKE_SOURCE_DIR})
+vx_layer_headers(vxdraw_script FOLDERS tools/vxdraw)
 
 add_executable(vxdraw
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/main.cpp

@@ -108,13 +108,16 @@ double PointerY();
 bool IsPointerPressed();
 
 /// Shows the drawing, then waits until a mouse button is down over the
-/// window (at once when one already is).
+/// window (at once when one already is). Without a display no button can
+/// change, so the wait ends the program instead of hanging it.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// - "AwaitPointerPress cannot wait without a display: there is no pointer
+///   to press." without a display.
 void AwaitPointerPress();
 
 /// Shows the drawing, then waits until no mouse button is down (at once
-/// when none is).
+/// when none is, as always without a display).
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 void AwaitPointerRelease();

@@ -18,11 +18,6 @@ namespace platform::fltk {
 // Null when no X display can be opened.
 std::unique_ptr<WindowBackend> MakeFltkWindowBackend();
 
-// Registers MakeFltkWindowBackend as the on-screen window and, when the
-// session has a display ($DISPLAY), the FLTK message boxes. The console host
-// calls this once at start-up.
-void InstallFltkWindowing();
-
 // For tests: the check mark of a menu item of the window that runs now
 // (false without one).
 bool IsFltkMenuItemChecked(int id);
