@@ -1,8 +1,10 @@
 // Showing the drawing, the pointer, and the display queries.
+#include <string>
 #include <thread>
 
 #include "graphics/graphics_state.h"
 #include "vx/graphics.h"
+#include "vx/support.h"
 
 using namespace graphics;
 
@@ -34,19 +36,26 @@ bool IsPointerPressed() {
 namespace {
 // Waits, without the library lock, until the window thread has seen the
 // buttons in the wanted state.
-void AwaitPointer(bool pressed) {
+void AwaitPointer(bool pressed, const char* operation) {
   LibraryAccess access;
   RequireGraphics();
   FlushChanges();
-  LibraryLockReleased waiting;
   GraphicsState& state = State();
+  // Without a display nothing will ever change the button: a wait that has
+  // to see it change ends the program instead of hanging it.
+  if (state.pointerPressed.load(std::memory_order_relaxed) != pressed &&
+      !state.graphicsWindow->HasPointer()) {
+    FatalError(std::string(operation) + " cannot wait without a display: there is no pointer to " +
+               (pressed ? "press." : "release."));
+  }
+  LibraryLockReleased waiting;
   std::unique_lock<std::mutex> hold(state.pointerLock);
   state.pointerChanged.wait(hold, [&] { return state.pointerPressed.load() == pressed; });
 }
 }  // namespace
 
-void AwaitPointerPress() { AwaitPointer(true); }
-void AwaitPointerRelease() { AwaitPointer(false); }
+void AwaitPointerPress() { AwaitPointer(true, "AwaitPointerPress"); }
+void AwaitPointerRelease() { AwaitPointer(false, "AwaitPointerRelease"); }
 
 bool DisplayShowsColor() {
   LibraryAccess access;
