@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 #include "core_test_support.h"
 
@@ -102,3 +107,27 @@ TEST(Colors, BadNamesAndIntensitiesEndTheProgram) {
                 "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Running out of memory inside the library ends the program with the
+// library's message. The address space is limited to a little more than the
+// test uses, so the library's copy of a long colour name cannot be made.
+// (The sanitizers reserve address space of their own and are left out.)
+void DefineAColourNameTooLongToCopy() {
+  Start();
+  std::ifstream statm("/proc/self/statm");
+  unsigned long pages = 0;
+  statm >> pages;
+  const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  const rlim_t limit = used + (96u << 20);
+  const rlimit address{limit, limit};
+  setrlimit(RLIMIT_AS, &address);
+  std::string name(64u << 20, 'x');
+  DefineColor(std::move(name), 0, 0, 0);
+}
+
+TEST(Colors, RunningOutOfMemoryEndsWithTheLibrarysMessage) {
+  EXPECT_EXIT(DefineAColourNameTooLongToCopy(), testing::ExitedWithCode(255),
+              "^Error: Internal error: Out of memory\n$");
+}
+#endif

@@ -169,6 +169,7 @@ TEST(FilledRegion, MisuseEndsTheProgramWithItsMessage) {
       {[] { StartFilledRegion(0.5); StartFilledRegion(0.5); }, "Region is already in progress"},
       {[] { StartFilledRegion(-0.01); }, "Gray scale for regions must be between 0 and 1"},
       {[] { StartFilledRegion(1.01); }, "Gray scale for regions must be between 0 and 1"},
+      {[] { StartFilledRegion(NAN); }, "Gray scale for regions must be between 0 and 1"},
       {[] { EndFilledRegion(); }, "EndFilledRegion without StartFilledRegion"},
       {[] { StartFilledRegion(0.5); PutText("x"); }, "Text strings are illegal inside a region"},
   };
