@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/program_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace compactor_test {
@@ -29,9 +31,7 @@ std::string ReadWholeFile(const fs::path& file) {
 }
 
 std::string CompactorPath() {
-  const char* binDir = std::getenv("VX_BIN_DIR");
-  if (binDir == nullptr) throw std::runtime_error("VX_BIN_DIR is not set");
-  return (fs::path(binDir) / "compactor").string();
+  return (fs::path(testpaths::ProgramFolder()) / "compactor").string();
 }
 
 // A run that outlives this is stuck at a prompt: it is killed and reported.

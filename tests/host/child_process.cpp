@@ -13,6 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "common/program_folder.h"
+
 namespace hosttest {
 namespace {
 
@@ -54,8 +56,7 @@ bool ResumeTraced(pid_t pid, bool& execSeen, int& status, bool wait) {
 }  // namespace
 
 std::string ProgramPath(const std::string& name) {
-  const char* dir = std::getenv("VX_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
+  return testpaths::ProgramFolder() + "/" + name;
 }
 
 ChildResult RunOnPipes(const std::string& program, const std::vector<std::string>& arguments,

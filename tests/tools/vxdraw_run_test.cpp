@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/pictures.h"
+#include "common/program_folder.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 fs::path VxdrawPath() {
-  const char* bin = std::getenv("VX_BIN_DIR");
-  return fs::path(bin ? bin : VX_TEST_BIN_DIR) / "vxdraw";
+  return fs::path(testpaths::ProgramFolder()) / "vxdraw";
 }
 
 struct RunResult {
