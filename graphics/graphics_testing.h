@@ -42,6 +42,23 @@ std::vector<raster::Point> RegionVertices();
 std::vector<std::string> ColorNames();
 std::size_t SavedStateDepth();
 
+// The font cache: how many fonts it holds, and the one selected now (its
+// place in the cache, the lower-case name, size and style it was asked for,
+// and the family of the file it was made from).
+struct SelectedFont {
+  int index = -1;
+  std::string key;
+  int requestedSize = 0;
+  int style = 0;
+  int ascent = 0;  // pixels
+  int descent = 0;
+  std::string fileFamily;
+};
+std::size_t FontCacheSize();
+SelectedFont CurrentFont();
+// The colour value the last drawing step made from the current colour.
+raster::Rgb CurrentColorValue();
+
 // The window backend (to tell one window from another) and the pointer's
 // last row as the window thread saw it.
 const platform::WindowBackend* Window();

@@ -9,7 +9,6 @@
 
 namespace {
 
-using graphics::State;
 using graphicstest::PixelsPerInchX;
 using graphicstest::PixelsPerInchY;
 using graphicstest::Snapshot;
@@ -21,10 +20,8 @@ class TextTest : public ::testing::Test {
     graphicstest::StartGraphics();
   }
 
-  static std::size_t CacheSize() { return State().fontCache.size(); }
-  static const graphics::FontEntry& Selected() {
-    return *State().fontCache[static_cast<std::size_t>(State().currentFontIndex)];
-  }
+  static std::size_t CacheSize() { return graphics::testing::FontCacheSize(); }
+  static graphics::testing::SelectedFont Selected() { return graphics::testing::CurrentFont(); }
 };
 
 // Pixels that differ between two snapshots of the same size.
@@ -43,15 +40,15 @@ TEST_F(TextTest, DefaultFontIsArialTwelvePixelsHigh) {
   EXPECT_DOUBLE_EQ(TypefaceLineHeight(), 14 / PixelsPerInchY());
   EXPECT_LE(TypefaceAscent() + TypefaceDescent(), TypefaceLineHeight());
   EXPECT_EQ(Selected().key, "arial");
-  EXPECT_EQ(Selected().font->FileFamily(), "Liberation Sans");
+  EXPECT_EQ(Selected().fileFamily, "Liberation Sans");
 }
 
 TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
   const std::size_t before = CacheSize();
-  const int defaultIndex = State().currentFontIndex;
+  const int defaultIndex = Selected().index;
   SelectTypeface("ARIAL");
   EXPECT_EQ(CacheSize(), before);
-  EXPECT_EQ(State().currentFontIndex, defaultIndex);
+  EXPECT_EQ(Selected().index, defaultIndex);
   EXPECT_EQ(CurrentTypeface(), "ARIAL");
 
   // Style 4 asks for a plain font but is kept apart from style 0.
@@ -60,9 +57,9 @@ TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
   EXPECT_EQ(CurrentTextSize(), 12);
   const std::size_t withStyle4 = CacheSize();
   EXPECT_LE(withStyle4, before + 1);
-  EXPECT_NE(State().currentFontIndex, defaultIndex);
+  EXPECT_NE(Selected().index, defaultIndex);
   SelectTextStyle(0);
-  EXPECT_EQ(State().currentFontIndex, defaultIndex);
+  EXPECT_EQ(Selected().index, defaultIndex);
   SelectTextStyle(4);
   SelectTextStyle(0);
   EXPECT_EQ(CacheSize(), withStyle4);
@@ -71,15 +68,15 @@ TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
 TEST_F(TextTest, EachStyleAndSizeIsAFontOfItsOwn) {
   SelectTextStyle(3);
   EXPECT_EQ(CurrentTextStyle(), 3);
-  const int boldItalic = State().currentFontIndex;
+  const int boldItalic = Selected().index;
   SelectTextStyle(BoldStyle);
-  const int bold = State().currentFontIndex;
+  const int bold = Selected().index;
   SelectTextSize(30);
   EXPECT_EQ(CurrentTextSize(), 30);
   EXPECT_EQ(Selected().requestedSize, 30);
   EXPECT_EQ(Selected().style, 1);
   EXPECT_NE(boldItalic, bold);
-  EXPECT_NE(State().currentFontIndex, bold);
+  EXPECT_NE(Selected().index, bold);
   // Bold is wider than plain for the same text.
   const double boldWidth = MeasureText("Hamburgefonts");
   SelectTextStyle(0);
@@ -98,7 +95,7 @@ TEST_F(TextTest, RefusedSelectionsChangeNothing) {
   SelectTextSize(20);
   SelectTextStyle(2);
   const std::size_t cache = CacheSize();
-  const int index = State().currentFontIndex;
+  const int index = Selected().index;
   const std::string tooLong(50, 'x');
   for (const std::string name : {"No Such Face", "Ari", "Courier Ne", tooLong.c_str()}) {
     SelectTypeface(name);
@@ -107,7 +104,7 @@ TEST_F(TextTest, RefusedSelectionsChangeNothing) {
   SelectTextSize(100000);
   EXPECT_EQ(CurrentTextSize(), 20);
   EXPECT_EQ(CurrentTextStyle(), 2);
-  EXPECT_EQ(State().currentFontIndex, index);
+  EXPECT_EQ(Selected().index, index);
   EXPECT_EQ(CacheSize(), cache);
 }
 
@@ -223,7 +220,7 @@ TEST_F(TextTest, XorTextTwiceRestoresTheSurface) {
     const raster::Bitmap once = Snapshot();
     EXPECT_GT(ChangedPixels(original, once), 40) << c.color;
     // Glyph pixels end as ~(colour ^ pixel).
-    const raster::Rgb colour = graphics::State().currentRGB;
+    const raster::Rgb colour = graphics::testing::CurrentColorValue();
     for (std::size_t i = 0; i < once.pixels().size(); ++i) {
       if (once.pixels()[i] != original.pixels()[i]) {
         ASSERT_EQ(once.pixels()[i], ~(colour.value ^ original.pixels()[i]) & 0xFFFFFFu);
