@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/pictures.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ namespace fs = std::filesystem;
 using platform::FileReadResult;
 using platform::Picture;
 
-fs::path Fixture(const std::string& name) {
-  const char* root = std::getenv("VX_SOURCE_DIR");
-  return fs::path(root ? root : VX_TEST_SOURCE_DIR) / "tests/platform/pictures" / name;
-}
+fs::path Fixture(const std::string& name) { return SourceTree() / "tests/platform/pictures" / name; }
 
 Picture Decode(const std::string& name) {
   std::vector<std::uint8_t> bytes;
