@@ -21,7 +21,9 @@ target_sources(vx_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fltk/clipboard_image_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/graphics_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/client_area.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fltk/window_frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_window_backend.cpp)
 target_compile_definitions(vx_platform PRIVATE VX_WINDOW_BACKEND_FLTK=1)
 target_include_directories(vx_platform SYSTEM PRIVATE ${FLTK_INCLUDE_DIR} ${X11_INCLUDE_DIR})
-target_link_libraries(vx_platform PUBLIC ${FLTK_BASE_LIBRARY} ${X11_LIBRARIES})
+# Only Xlib itself: the X extension libraries FLTK uses come with FLTK.
+target_link_libraries(vx_platform PUBLIC ${FLTK_BASE_LIBRARY} ${X11_X11_LIB})

@@ -5,6 +5,7 @@
 #include "platform/offscreen_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -184,6 +185,8 @@ class OffScreenWindow final : public WindowBackend {
 
   ScreenSize DesktopSize() override { return desktop_; }
   int ColorCount() override { return -1; }
+  // Only a program that acts as the person (PostOffScreenInput) moves it.
+  bool HasPointer() override { return pointerPosted_.load(); }
 
   void CopyImageToClipboard(const raster::Bitmap& image) override {
     std::lock_guard<std::mutex> hold(lock_);
@@ -256,6 +259,7 @@ class OffScreenWindow final : public WindowBackend {
   bool PostInput(const WindowMessage& message) {
     std::lock_guard<std::mutex> hold(lock_);
     if (!alive_) return false;
+    if (message.kind == WindowMessageKind::Mouse) pointerPosted_ = true;
     queue_.Post(message);
     wake_.notify_all();
     return true;
@@ -329,6 +333,7 @@ class OffScreenWindow final : public WindowBackend {
   std::thread::id windowThread_;
   WindowProcedure procedure_;
   bool alive_ = false;
+  std::atomic<bool> pointerPosted_{false};  // a mouse message came through PostInput
   std::string title_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   raster::Bitmap screen_;

@@ -168,6 +168,9 @@ class WindowBackend {
   // display reports (-1 for more than 256).
   virtual ScreenSize DesktopSize() = 0;
   virtual int ColorCount() = 0;
+  // Any thread. Whether a pointer can ever press a button over the window:
+  // false when nobody can reach it (no display).
+  virtual bool HasPointer() { return true; }
 
   // Puts the image on the clipboard; the clipboard keeps its own copy.
   virtual void CopyImageToClipboard(const raster::Bitmap& image) = 0;

@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev googletest libbenchmark-dev
-  libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation libstb-dev
+  libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core libstb-dev
   xvfb xauth xdotool xclip imagemagick x11-utils
   python3 gzip zstd
+  man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
 )
 
 missing=()

@@ -37,6 +37,9 @@ void SaveGraphicsPicture(std::string path);
 double PointerX();
 double PointerY();
 bool IsPointerPressed();
+// Show the drawing, then wait until a button is down (up). Without a display
+// no button can change: AwaitPointerPress ends the program with a fatal error
+// saying so, and AwaitPointerRelease returns at once (no button is down).
 void AwaitPointerPress();
 void AwaitPointerRelease();
 bool DisplayShowsColor();

@@ -11,6 +11,7 @@
 #include "platform/fltk/graphics_icon.h"
 #include "platform/fltk/png_encoder.h"
 #include "platform/fltk/window_cursor.h"
+#include "platform/fltk/window_frames.h"
 #include "platform/window_message_queue.h"
 
 #include <FL/Fl.H>
@@ -35,55 +36,9 @@ constexpr std::size_t kMaxSeparateRepaints = 32;
 class FltkWindowBackend;
 std::atomic<FltkWindowBackend*> runningWindow{nullptr};
 
-// X errors of calls on windows that are not ours (the console's, which may
-// be gone) are expected; this handler notes them instead of reporting.
-std::atomic<bool> xErrorSeen{false};
-int NoteXError(Display*, XErrorEvent*) {
-  xErrorSeen = true;
-  return 0;
-}
-
-// Runs `xCalls` with X errors trapped; false when one of them failed.
-template <typename Calls>
-bool TrappingXErrors(Calls xCalls) {
-  XSync(fl_display, False);
-  xErrorSeen = false;
-  XErrorHandler previous = XSetErrorHandler(NoteXError);
-  xCalls();
-  XSync(fl_display, False);
-  XSetErrorHandler(previous);
-  return !xErrorSeen;
-}
-
-// The outermost window below the root that holds `window`: the window
-// manager's frame when there is one, else the window itself.
-Window FrameOf(Window window) {
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  while (window) {
-    if (!XQueryTree(fl_display, window, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) return window;
-    window = parent;
-  }
-  return 0;
-}
-
-std::optional<ScreenBox> BoxOf(Window window) {
-  std::optional<ScreenBox> box;
-  TrappingXErrors([&] {
-    Window frame = FrameOf(window);
-    if (!frame) return;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(fl_display, frame, &attributes)) return;
-    int border = attributes.border_width;
-    box = ScreenBox{attributes.x, attributes.y, attributes.x + attributes.width + 2 * border,
-                    attributes.y + attributes.height + 2 * border};
-  });
-  if (xErrorSeen) return std::nullopt;
-  return box;
-}
+// The manager frames a new window before it maps it; until then the frame's
+// place is not known.
+constexpr std::chrono::milliseconds kFramingLimit{1000};
 
 WindowCursor CursorFor(CursorShape shape) {
   switch (shape) {
@@ -157,9 +112,23 @@ class FltkWindowBackend final : public WindowBackend {
     top_->callback([](Fl_Widget*, void*) {});
     SetIcon(creation.icon.get());
     top_->show();
+    // Right after the map, before the manager takes the window: the frame's
+    // outer corner goes where asked (FLTK asks for the client's own corner,
+    // which puts a manager's caption above it, off the top of the screen),
+    // and the frame offers moving only.
+    Window xid = fl_xid(top_);
+    AskForFixedMoveOnlyFrame(fl_display, xid, creation.left, creation.top);
     if (creation.owner) {
-      TrappingXErrors([&] { XSetTransientForHint(fl_display, fl_xid(top_), creation.owner); });
+      TrappingXErrors(fl_display, [&] {
+        if (Window owner = TopLevelOf(fl_display, creation.owner))
+          XSetTransientForHint(fl_display, xid, owner);
+      });
     }
+    XSync(fl_display, False);
+    WaitUntilViewable(fl_display, xid, kFramingLimit);
+    std::optional<ScreenBox> placed = OuterBoxOf(fl_display, xid);
+    if (placed && (placed->left != creation.left || placed->top != creation.top))
+      MoveOuterCornerTo(fl_display, xid, creation.left, creation.top);
     ApplyWindowCursor(fl_display, fl_xid(client_), WindowCursor::Cross);
     Fl::add_system_handler(SelectionEvents, this);
     XSync(fl_display, False);
@@ -313,7 +282,7 @@ class FltkWindowBackend final : public WindowBackend {
     ScreenBox box{};
     OnWindowThread([&] {
       if (!alive_) return;
-      if (std::optional<ScreenBox> frame = BoxOf(fl_xid(top_))) box = *frame;
+      if (std::optional<ScreenBox> outer = OuterBoxOf(fl_display, fl_xid(top_))) box = *outer;
     });
     return box;
   }
@@ -321,7 +290,9 @@ class FltkWindowBackend final : public WindowBackend {
   std::optional<ScreenBox> ExternalWindowBox(ExternalWindowRef window) override {
     if (!window) return std::nullopt;
     std::optional<ScreenBox> box;
-    OnWindowThread([&] { box = BoxOf(window); });
+    OnWindowThread([&] {
+      if (Window client = TopLevelOf(fl_display, window)) box = OuterBoxOf(fl_display, client);
+    });
     return box;
   }
 
@@ -333,7 +304,7 @@ class FltkWindowBackend final : public WindowBackend {
   void MoveWindow(int left, int top) override {
     OnWindowThread([this, left, top] {
       if (!alive_) return;
-      top_->position(left, top);
+      MoveOuterCornerTo(fl_display, fl_xid(top_), left, top);
       top_->show();  // raises it
       XSync(fl_display, False);
     });
@@ -342,11 +313,10 @@ class FltkWindowBackend final : public WindowBackend {
   void MoveExternalWindow(ExternalWindowRef window, int left, int top) override {
     if (!window) return;
     OnWindowThread([window, left, top] {
-      // The window manager places the frame at the asked position.
-      TrappingXErrors([&] {
-        XMoveWindow(fl_display, window, left, top);
-        XMapRaised(fl_display, window);
-      });
+      Window client = TopLevelOf(fl_display, window);
+      if (!client) return;
+      MoveOuterCornerTo(fl_display, client, left, top);
+      TrappingXErrors(fl_display, [&] { XMapRaised(fl_display, client); });
     });
   }
 
