@@ -3,7 +3,6 @@
 # a pseudo-terminal, plus the console services and the debug heap in process.
 add_executable(host_probe_program ${CMAKE_CURRENT_LIST_DIR}/probe_program.cpp)
 target_link_libraries(host_probe_program PRIVATE vx::program)
-target_include_directories(host_probe_program PRIVATE ${CMAKE_SOURCE_DIR})
 
 # Both suites run threads (the control event thread of every program run,
 # the reader thread of the read-pending probe), so they run under
