@@ -10,6 +10,7 @@
 #include "app/input_spool.h"
 #include "app/output_link.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "vx/support.h"
 
 namespace {
@@ -58,9 +59,6 @@ void RequireNamed(const OutputLink& link, const char* failure) {
   if (!link.stillNamed()) FatalError(failure);
 }
 
-constexpr const char* kCannotWriteCompressed = "Compression failed. Cannot write the compressed file.";
-constexpr const char* kCannotWriteUncompressed =
-    "Decompression failed. Cannot write the uncompressed file.";
 constexpr const char* kCompressedRemoved = "Compression failed. The compressed file was removed while it was written.";
 constexpr const char* kUncompressedRemoved =
     "Decompression failed. The uncompressed file was removed while it was written.";
@@ -86,14 +84,14 @@ void CompressFile() {
   if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Compression failed.", "input file", true);
   encoding.compress(input, output);
   output.flush();
-  RequireWritten(output, kCannotWriteCompressed);
+  RequireWritten(output, kCannotWriteCompressedFile);
   // compress read the input to its end exactly once more after counting it,
   // and made sure both passes read the same number of bytes.
   std::int64_t inputSize = BytesRead(input);
   std::int64_t outputSize = BytesWritten(output);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteCompressed);
+  RequireWritten(output, kCannotWriteCompressedFile);
   RequireNamed(outputLink, kCompressedRemoved);
 
   std::cout << " done." << std::endl;
@@ -119,12 +117,12 @@ void DecompressFile() {
   // Both files are closed before " done." so that a failing close is still
   // reported as a failure.
   output.flush();
-  RequireWritten(output, kCannotWriteUncompressed);
+  RequireWritten(output, kCannotWriteUncompressedFile);
   std::int64_t outputSize = BytesWritten(output);
   std::int64_t inputSize = FileLength(input);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteUncompressed);
+  RequireWritten(output, kCannotWriteUncompressedFile);
   RequireNamed(outputLink, kUncompressedRemoved);
 
   std::cout << " done." << std::endl;

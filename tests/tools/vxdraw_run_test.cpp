@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "platform/pictures.h"
+#include "test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = VX_TEST_SOURCE_DIR;
+const fs::path kSource = SourceTree();
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -32,10 +33,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-fs::path VxdrawPath() {
-  const char* bin = std::getenv("VX_BIN_DIR");
-  return fs::path(bin ? bin : VX_TEST_BIN_DIR) / "vxdraw";
-}
+fs::path VxdrawPath() { return BuiltProgram("vxdraw"); }
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not exit normally
