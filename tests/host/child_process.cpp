@@ -133,7 +133,7 @@ ChildResult RunOnPipes(const std::string& program, const std::vector<std::string
 }
 
 TerminalSession::TerminalSession(const std::string& program, const std::vector<std::string>& arguments,
-                                 bool startRaw) {
+                                 bool startRaw, const std::vector<std::string>& environment) {
   std::vector<char*> argv = ArgumentVector(program, arguments);
   winsize size{};
   size.ws_row = 24;
@@ -148,6 +148,16 @@ TerminalSession::TerminalSession(const std::string& program, const std::vector<s
       ::tcgetattr(0, &mode);
       ::cfmakeraw(&mode);
       ::tcsetattr(0, TCSANOW, &mode);
+    }
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("NO_COLOR");
+    for (const std::string& setting : environment) {
+      size_t equals = setting.find('=');
+      if (equals == std::string::npos) {
+        ::unsetenv(setting.c_str());
+      } else {
+        ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+      }
     }
     ::execv(argv[0], argv.data());
     ::_exit(127);

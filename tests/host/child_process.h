@@ -30,9 +30,11 @@ ChildResult RunOnPipes(const std::string& program, const std::vector<std::string
 // A child on a pseudo-terminal: its standard streams are the terminal.
 class TerminalSession {
  public:
-  // With `startRaw`, the terminal starts without line input and echo.
+  // With `startRaw`, the terminal starts without line input and echo. The
+  // child runs with TERM=xterm and without NO_COLOR, then with `environment`
+  // applied: "NAME=value" sets a variable, a bare "NAME" removes it.
   TerminalSession(const std::string& program, const std::vector<std::string>& arguments,
-                  bool startRaw = false);
+                  bool startRaw = false, const std::vector<std::string>& environment = {});
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

@@ -8,8 +8,12 @@ vx_add_test(window_tests
   ${CMAKE_CURRENT_LIST_DIR}/xvfb_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/probe_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_test_support.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/desktop_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/on_screen_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_window_test.cpp
   NEEDS window_probe
   LABELS threads)
+target_compile_definitions(window_tests PRIVATE
+  VX_OPENBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/openbox-rc.xml")
