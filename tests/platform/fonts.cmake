@@ -1,1 +1,1 @@
-vx_add_test(platform_fonts_test ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp)
+vx_add_test(platform_fonts_tests ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp)
