@@ -15,3 +15,9 @@ bool OutputLink::stillNamed() const {
   if (fd < 0 || fstat(fd, &status) != 0) return true;
   return status.st_nlink > 0;
 }
+
+bool OutputLink::regularFile() const {
+  struct stat status;
+  if (fd < 0 || fstat(fd, &status) != 0) return true;
+  return S_ISREG(status.st_mode);
+}

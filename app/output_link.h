@@ -19,6 +19,9 @@ class OutputLink {
   // the file could not be held on to in the first place.
   bool stillNamed() const;
 
+  // True if the file is a regular one (also when it could not be held on to).
+  bool regularFile() const;
+
  private:
   int fd;  // a path-only descriptor of the file, or -1
 };
