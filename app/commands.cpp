@@ -11,6 +11,7 @@
 #include "app/output_link.h"
 #include "app/output_spool.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "vx/support.h"
 
 namespace {
@@ -49,9 +50,6 @@ void RequireNamed(const OutputLink& link, const char* failure) {
   if (!link.stillNamed()) FatalError(failure);
 }
 
-constexpr const char* kCannotWriteCompressed = "Compression failed. Cannot write the compressed file.";
-constexpr const char* kCannotWriteUncompressed =
-    "Decompression failed. Cannot write the uncompressed file.";
 constexpr const char* kCompressedRemoved = "Compression failed. The compressed file was removed while it was written.";
 constexpr const char* kUncompressedRemoved =
     "Decompression failed. The uncompressed file was removed while it was written.";
@@ -75,7 +73,7 @@ void CompressFile() {
   std::cout << "Compressing (this may take a while)..." << std::flush;
 
   if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Compression failed.", "input file", true);
-  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteCompressed);
+  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteCompressedFile);
   encoding.compress(input, spool.stream());
   std::int64_t outputSize = spool.finish();
   // compress read the input to its end exactly once more after counting it,
@@ -83,7 +81,7 @@ void CompressFile() {
   std::int64_t inputSize = BytesRead(input);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteCompressed);
+  RequireWritten(output, kCannotWriteCompressedFile);
   RequireNamed(outputLink, kCompressedRemoved);
 
   std::cout << " done." << std::endl;
@@ -105,7 +103,7 @@ void DecompressFile() {
 
   // Only for the statistics: the length of a pipe is known once it has ended.
   if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Decompression failed.", "compressed file", false);
-  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteUncompressed);
+  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteUncompressedFile);
   encoding.decompress(input, spool.stream());
   // Both files are closed before " done." so that a failing close is still
   // reported as a failure.
@@ -113,7 +111,7 @@ void DecompressFile() {
   std::int64_t inputSize = FileLength(input);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteUncompressed);
+  RequireWritten(output, kCannotWriteUncompressedFile);
   RequireNamed(outputLink, kUncompressedRemoved);
 
   std::cout << " done." << std::endl;

@@ -76,7 +76,7 @@ a console host that owns the process entry, and a graphics library that
 draws in inches into a window of its own. Static library, headers, CMake
 package (vx::vx, vx::program) and pkg-config files (vx, vx-program).")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS
-  "libfltk1.3-dev, libx11-dev, libfreetype-dev, libfontconfig-dev, pkg-config, fonts-liberation")
+  "libfltk1.3-dev, libx11-dev, libfreetype-dev, libfontconfig-dev, libpng-dev, libjpeg62-turbo-dev, libgif-dev, pkg-config, fonts-liberation")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_RECOMMENDS "cmake, g++")
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vx240)

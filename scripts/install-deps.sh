@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev googletest libbenchmark-dev
-  libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev libstb-dev
+  libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth xdotool xclip imagemagick x11-utils
+  xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
   python3 gzip zstd
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
 )

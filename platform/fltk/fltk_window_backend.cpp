@@ -126,9 +126,13 @@ class FltkWindowBackend final : public WindowBackend {
     }
     XSync(fl_display, False);
     WaitUntilViewable(fl_display, xid, kFramingLimit);
-    std::optional<ScreenBox> placed = OuterBoxOf(fl_display, xid);
-    if (placed && (placed->left != creation.left || placed->top != creation.top))
+    // A manager that framed the window before it read the hints above placed
+    // it by FLTK's: it is moved, and the start waits until the move shows, so
+    // that the placement that follows reads the right box.
+    if (!WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, {})) {
       MoveOuterCornerTo(fl_display, xid, creation.left, creation.top);
+      WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, kFramingLimit);
+    }
     ApplyWindowCursor(fl_display, fl_xid(client_), WindowCursor::Cross);
     Fl::add_system_handler(SelectionEvents, this);
     XSync(fl_display, False);

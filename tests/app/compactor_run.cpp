@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "test_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace compactor_test {
@@ -28,11 +30,7 @@ std::string ReadWholeFile(const fs::path& file) {
   return bytes.str();
 }
 
-std::string CompactorPath() {
-  const char* binDir = std::getenv("VX_BIN_DIR");
-  if (binDir == nullptr) throw std::runtime_error("VX_BIN_DIR is not set");
-  return (fs::path(binDir) / "compactor").string();
-}
+std::string CompactorPath() { return BuiltProgram("compactor").string(); }
 
 // A run that outlives this is stuck at a prompt: it is killed and reported.
 constexpr auto kRunTimeLimit = std::chrono::seconds(120);

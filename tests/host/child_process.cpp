@@ -13,6 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "test_paths.h"
+
 namespace hosttest {
 namespace {
 
@@ -53,10 +55,7 @@ bool ResumeTraced(pid_t pid, bool& execSeen, int& status, bool wait) {
 
 }  // namespace
 
-std::string ProgramPath(const std::string& name) {
-  const char* dir = std::getenv("VX_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
+std::string ProgramPath(const std::string& name) { return BuiltProgram(name).string(); }
 
 ChildResult RunOnPipes(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& input, bool traced) {
