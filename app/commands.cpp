@@ -9,6 +9,7 @@
 #include "app/file_openers.h"
 #include "app/input_spool.h"
 #include "app/output_link.h"
+#include "app/output_spool.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
 #include "vx/support.h"
@@ -35,16 +36,6 @@ std::int64_t FileLength(std::istream& stream) {
 std::int64_t BytesRead(std::istream& stream) {
   stream.clear();
   return stream.tellg();
-}
-
-// The bytes written to the new, empty output: its write position. Called
-// once the output is flushed and found sound, so a failure here is only a
-// file that cannot seek (a pipe, say); it must not look like a failed write
-// when the output is closed.
-std::int64_t BytesWritten(std::ostream& stream) {
-  std::int64_t length = stream.tellp();
-  stream.clear();
-  return length;
 }
 
 // A failure the coding could not see (the last block still buffered, or the
@@ -82,13 +73,12 @@ void CompressFile() {
   std::cout << "Compressing (this may take a while)..." << std::flush;
 
   if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Compression failed.", "input file", true);
-  encoding.compress(input, output);
-  output.flush();
-  RequireWritten(output, kCannotWriteCompressedFile);
+  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteCompressedFile);
+  encoding.compress(input, spool.stream());
+  std::int64_t outputSize = spool.finish();
   // compress read the input to its end exactly once more after counting it,
   // and made sure both passes read the same number of bytes.
   std::int64_t inputSize = BytesRead(input);
-  std::int64_t outputSize = BytesWritten(output);
   input.close();
   output.close();
   RequireWritten(output, kCannotWriteCompressedFile);
@@ -113,12 +103,11 @@ void DecompressFile() {
 
   // Only for the statistics: the length of a pipe is known once it has ended.
   if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Decompression failed.", "compressed file", false);
-  encoding.decompress(input, output);
+  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteUncompressedFile);
+  encoding.decompress(input, spool.stream());
   // Both files are closed before " done." so that a failing close is still
   // reported as a failure.
-  output.flush();
-  RequireWritten(output, kCannotWriteUncompressedFile);
-  std::int64_t outputSize = BytesWritten(output);
+  std::int64_t outputSize = spool.finish();
   std::int64_t inputSize = FileLength(input);
   input.close();
   output.close();
