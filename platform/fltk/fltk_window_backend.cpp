@@ -544,6 +544,15 @@ std::unique_ptr<WindowBackend> MakeFltkWindowBackend() {
   return std::make_unique<FltkWindowBackend>();
 }
 
+// Asked before, between or after windows: the size read when the display
+// was opened, with no window made and no FLTK lock taken.
+std::optional<ScreenSize> FltkDesktopSize() {
+  ScreenSize size;
+  FltkScreenSize(size.width, size.height);
+  if (size.width <= 0 || size.height <= 0) return std::nullopt;
+  return size;
+}
+
 bool IsFltkMenuItemChecked(int id) {
   FltkWindowBackend* window = runningWindow.load();
   return window && window->IsChecked(id);
