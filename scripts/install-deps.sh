@@ -8,6 +8,7 @@ packages=(
   libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation libstb-dev
   xvfb xauth xdotool xclip imagemagick x11-utils
   python3 gzip zstd
+  clang libclang-rt-14-dev
 )
 
 missing=()
