@@ -11,9 +11,9 @@
 #include "graphics/graphics_state.h"
 #include "platform/pictures.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::CatchRefusals();
-  fuzz::StartOffscreenGraphics(2, 1);
+  fuzz::StartOffscreenGraphics(argc, argv, 2, 1);
   return 0;
 }
 

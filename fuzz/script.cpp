@@ -58,9 +58,9 @@ vxdraw::ScriptRunner* runner;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::CatchRefusals();
-  fuzz::StartOffscreenGraphics(2, 1);
+  fuzz::StartOffscreenGraphics(argc, argv, 2, 1);
   SaveGraphicsPicture("pictures/drawing.bmp");
   runner = new vxdraw::ScriptRunner(FuzzedOperations());
   return 0;

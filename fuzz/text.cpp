@@ -56,9 +56,9 @@ raster::Bitmap Surface() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::CatchRefusals();
-  fuzz::StartOffscreenGraphics(2, 1);
+  fuzz::StartOffscreenGraphics(argc, argv, 2, 1);
   return 0;
 }
 
