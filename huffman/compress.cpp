@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "bitstream/bit_state.h"
+#include "bitstream/read_block.h"
 #include "huffman/block_writer.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "huffman/limits.h"
 #include "vx/support.h"
 
@@ -100,7 +102,16 @@ std::vector<uint32_t> BuildPairTable(const CodeWord* codes) {
   return table;
 }
 
-[[noreturn]] void CannotWriteCompressedFile() { FatalError("Compression failed. Cannot write the compressed file."); }
+[[noreturn]] void CannotWriteCompressedFile() { FatalError(kCannotWriteCompressedFile); }
+
+// The input's own failures: a read error in either pass, and a second pass
+// that reads another number of bytes than the first one counted (the file
+// changed in between; the table would not describe the data).
+[[noreturn]] void CannotReadInputFile() { FatalError(kCannotReadInputFile); }
+
+void RequireCountedLength(uint64_t bytesRead, uint64_t bytesCounted) {
+  if (bytesRead != bytesCounted) FatalError("Compression failed. The input file changed while it was read.");
+}
 
 // Refuses, before anything is read or written, a file too long for the
 // 32-bit counts of the format.
@@ -366,9 +377,13 @@ bool ContinuesAByteInProgress(obitstream& output) {
 
 // The per-bit way, for code words longer than the bit buffer takes (counts
 // within the input limit never give them) and for a byte in progress.
-void WriteCodesBitByBit(ibitstream& input, obitstream& output, const std::string* bitpatterns) {
+// Returns the number of bytes read, which stops one past `bytesCounted`.
+uint64_t WriteCodesBitByBit(ibitstream& input, obitstream& output, const std::string* bitpatterns,
+                            uint64_t bytesCounted) {
+  uint64_t bytesRead = 0;
   int c;
   while ((c = input.get()) != EOF) {
+    if (++bytesRead > bytesCounted) break;
     const std::string& pattern = bitpatterns[c];
     if (pattern.empty()) {
       FatalError(std::string("Compression failed. Char ") + static_cast<char>(c) +
@@ -376,14 +391,21 @@ void WriteCodesBitByBit(ibitstream& input, obitstream& output, const std::string
     }
     for (char bit : pattern) output.writebit(bit == '1' ? 1 : 0);
   }
+  if (input.bad()) {
+    output.flush();
+    CannotReadInputFile();
+  }
   for (char bit : bitpatterns[END_SYMBOL]) output.writebit(bit == '1' ? 1 : 0);
+  return bytesRead;
 }
 
 }  // namespace
 
 void Encoding::compress(ibitstream& input, obitstream& output) {
   RefuseOversizedInput(input);
-  buildFromStream(input);
+  countFrequencies(input);
+  if (input.bad()) CannotReadInputFile();
+  buildEncoding();
   writeEncodingTable(output);
   input.rewind();
 
@@ -394,30 +416,31 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
     longest = std::max(longest, codes[v].length);
   }
   CodeWord endCode = CodeWordFor(bitpatterns[END_SYMBOL]);
+  uint64_t inputLength = 0, codedLength = 0, bytesRead = 0;
+  for (int v = 0; v < 256; v++) {
+    inputLength += static_cast<uint64_t>(frequencies[v]);
+    codedLength += static_cast<uint64_t>(frequencies[v]) * codes[v].length;
+  }
 
   if (std::max(longest, endCode.length) > kLongestBulkCode || ContinuesAByteInProgress(output)) {
-    WriteCodesBitByBit(input, output, bitpatterns);
+    bytesRead = WriteCodesBitByBit(input, output, bitpatterns, inputLength);
   } else {
     BlockWriter blocks(output.rdbuf(), CodeWriter::kBlockSize);
     CodeWriter writer(output, blocks);
     std::vector<unsigned char> block(kReadBlockSize);
-    std::streambuf* source = input.good() ? input.rdbuf() : nullptr;
+    bool readable = input.good();
     EncodeWay way = longest <= kLongestPairedCode ? EncodeWay::paired : EncodeWay::single;
     std::vector<uint32_t> pairTable;
-    uint64_t inputLength = 0, codedLength = 0;
-    for (int v = 0; v < 256; v++) {
-      inputLength += static_cast<uint64_t>(frequencies[v]);
-      codedLength += static_cast<uint64_t>(frequencies[v]) * codes[v].length;
-    }
     if (inputLength >= kPairTableFrom) {
       pairTable = BuildPairTable(codes);
       bool shortCodes = codedLength * 8 <= kFourPairsUpToMeanLength8 * inputLength;
       way = shortCodes ? EncodeWay::fourPairsPerFlush : EncodeWay::twoPairsPerFlush;
     }
-    while (source != nullptr) {
-      std::streamsize got = source->sgetn(reinterpret_cast<char*>(block.data()), kReadBlockSize);
+    while (readable) {
+      std::streamsize got = ReadBlock(input, block.data(), kReadBlockSize);
       if (got <= 0) break;
       size_t length = static_cast<size_t>(got);
+      bytesRead += length;
       size_t encoded = writer.encode(block.data(), length, codes, pairTable.data(), way);
       if (encoded < length) {
         // The file changed since it was counted: what is encoded stays in
@@ -427,6 +450,13 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
         FatalError(std::string("Compression failed. Char ") + static_cast<char>(block[encoded]) +
                    " from input stream doesn't have bitpattern in the encoding!");
       }
+      if (bytesRead > inputLength) break;  // a file that grows: no need to read it all
+    }
+    if (input.bad()) {
+      // What was encoded before the error stays in the file.
+      writer.finish();
+      output.flush();
+      CannotReadInputFile();
     }
     input.setstate(std::ios::eofbit | std::ios::failbit);
     writer.put(endCode);
@@ -435,4 +465,5 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
 
   output.flush();
   if (!output.good()) CannotWriteCompressedFile();
+  RequireCountedLength(bytesRead, inputLength);
 }

@@ -14,15 +14,21 @@
 #include <vector>
 
 #include "bitstream/bit_state.h"
+#include "bitstream/read_block.h"
 #include "huffman/block_writer.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "vx/support.h"
 
 namespace {
 
 [[noreturn]] void CannotWriteUncompressedFile() {
-  FatalError("Decompression failed. Cannot write the uncompressed file.");
+  FatalError(kCannotWriteUncompressedFile);
 }
+
+// A read error of the compressed file, reported once the bytes decoded
+// before it are in the output.
+[[noreturn]] void CannotReadCompressedFile() { FatalError(kCannotReadCompressedFile); }
 
 constexpr std::streamsize kReadBlockSize = 64 * 1024;
 constexpr size_t kReadSlack = 16;
@@ -227,7 +233,8 @@ class BulkDecoder {
     blockOffset += ptr - block.data();
     std::memmove(block.data(), ptr, kept);
     ptr = block.data();
-    std::streamsize got = source->sgetn(reinterpret_cast<char*>(block.data() + kept), kReadBlockSize - kept);
+    // A read error ends the data here; the stream's badbit tells it apart.
+    std::streamsize got = ReadBlock(input, block.data() + kept, kReadBlockSize - kept);
     if (got <= 0) atEndOfFile = true;
     end = block.data() + kept + (got > 0 ? got : 0);
   }
@@ -283,6 +290,7 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     bool finished = DecodeBitByBit(*this, input, output);
     output.flush();
     if (!output.good()) CannotWriteUncompressedFile();
+    if (!finished && input.bad()) CannotReadCompressedFile();
     if (!finished) LeftoverBits();
     return;
   }
@@ -294,13 +302,11 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
   decoder.flushOutput();
   bool written = writer.finish();
 
-  std::streambuf* source = input.rdbuf();
   if (finished) {
     // As after readbit: the byte that holds the end symbol's last bit was
     // fetched last, and the stream stands right behind it.
     std::streamoff lastBit = decoder.bitsUsed() - 1;
-    source->pubseekpos(lastBit / 8, std::ios::in);
-    int lastByte = source->sbumpc();
+    int lastByte = ReadByteAt(input, lastBit / 8);
     BitStreamAccess::set(input, {static_cast<int>(lastBit % 8) + 1, lastByte, input.tellg()});
   } else {
     // As after readbit met the end of the file.
@@ -317,5 +323,6 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
   // What was decoded is in the file before any failure is reported.
   output.flush();
   if (!written || !output.good()) CannotWriteUncompressedFile();
+  if (!finished && input.bad()) CannotReadCompressedFile();
   if (!finished) LeftoverBits();
 }

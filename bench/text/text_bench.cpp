@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/console_host.h"
+#include "host/graphics_link.h"
 #include "platform/fonts.h"
 #include "vx/graphics.h"
 

@@ -1,0 +1,24 @@
+// Holds on to the file an output name leads to, so that once the file is
+// written and closed the command can tell whether it still has a name: if
+// its folder (or the file itself) was removed meanwhile, the bytes are gone
+// with the last descriptor and success must not be reported.
+#pragma once
+
+#include <string>
+
+class OutputLink {
+ public:
+  // Takes hold of the file `name` leads to now (right after it was opened).
+  explicit OutputLink(const std::string& name);
+  ~OutputLink();
+
+  OutputLink(const OutputLink&) = delete;
+  OutputLink& operator=(const OutputLink&) = delete;
+
+  // False once the file has no name left (its link count is 0). True when
+  // the file could not be held on to in the first place.
+  bool stillNamed() const;
+
+ private:
+  int fd;  // a path-only descriptor of the file, or -1
+};
