@@ -23,9 +23,9 @@
 namespace {
 
 void PauseWithoutSleeping(double seconds) {
-  // The values the library must turn away, or cannot sleep for, go to it;
-  // a real wait would only slow the fuzzer.
-  Pause(seconds >= 0 && seconds < 1e9 ? 0 : seconds);
+  // What the library must turn away (negative, NaN) goes to it; any real
+  // wait would only slow the fuzzer down.
+  Pause(seconds >= 0 ? 0 : seconds);
 }
 
 void SaveToScratch(std::string) { SaveGraphicsPicture("pictures/drawing.bmp"); }
