@@ -3,9 +3,13 @@
 // /dev/shm when it exists, so that no input goes to disk; removed at exit.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +22,8 @@ class ScratchFolder {
   ScratchFolder() {
     namespace fs = std::filesystem;
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path_ = base / ("vx240_fuzz_" + std::to_string(::getpid()));
+    RemoveFoldersOfEndedProcesses(base);
+    path_ = base / (kPrefix + std::to_string(::getpid()));
     fs::create_directories(path_);
   }
   ~ScratchFolder() {
@@ -42,6 +47,21 @@ class ScratchFolder {
   }
 
  private:
+  static constexpr const char* kPrefix = "vx240_fuzz_";
+
+  // A worker that crashed or timed out (libFuzzer's fork mode ends many)
+  // leaves its folder behind: whoever starts next removes it.
+  static void RemoveFoldersOfEndedProcesses(const std::filesystem::path& base) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ignored)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(kPrefix, 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + std::string_view(kPrefix).size(), nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+  }
+
   std::filesystem::path path_;
 };
 
