@@ -18,40 +18,75 @@
 # FUZZ_STOP_AT_FIRST=1 fuzzes in one process and stops at the first finding
 # instead. FUZZ_BUILD_DIR names another build folder than build-fuzz;
 # BUILD_JOBS caps the build.
+#
+# The whole script is one function, read before it runs: editing the file
+# during a long run does not change the run.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)  # the graphics targets change their directory: paths are absolute
-out=$root/${FUZZ_BUILD_DIR:-build-fuzz}
 
-targets=(table_reader decoder round_trip numbers script text picture)
+main() {
+  cd "$(dirname "$0")/.."
+  root=$(pwd)  # the graphics targets change their directory: paths are absolute
+  out=$root/${FUZZ_BUILD_DIR:-build-fuzz}
+
+  # The targets: one options file each in fuzz/options.
+  targets=()
+  for options in fuzz/options/*; do targets+=("$(basename "$options")"); done
+
+  if [ $# -eq 1 ] && [ "$1" = replay ]; then
+    build
+    cd "$out"
+    ctest --output-on-failure -j"${BUILD_JOBS:-$(nproc)}" --timeout 300
+    return
+  fi
+  [ $# -eq 2 ] || usage
+  [[ $2 =~ ^[1-9][0-9]*$ ]] || usage
+  seconds=$2
+  local chosen
+  if [ "$1" = all ]; then
+    chosen=("${targets[@]}")
+  else
+    [[ " ${targets[*]} " == *" $1 "* ]] || usage
+    chosen=("$1")
+  fi
+
+  build
+
+  local jobs=${FUZZ_JOBS:-$(nproc)}
+  [ "$jobs" -gt 8 ] && jobs=8
+  local failed=0 running=0 name
+  for name in "${chosen[@]}"; do
+    run_target "$name" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || failed=1
+      running=$((running - 1))
+    fi
+  done
+  while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
+  return "$failed"
+}
+
 usage() {
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS | replay   (TARGET: ${targets[*]})" >&2
   exit 2
 }
+
 build() {
   scripts/install-deps.sh
   CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVX_BUILD_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
   cmake --build "$out" -j"${BUILD_JOBS:-$(nproc)}" --target fuzz_targets
 }
-if [ $# -eq 1 ] && [ "$1" = replay ]; then
-  build
-  cd "$out" && exec ctest --output-on-failure -j"${BUILD_JOBS:-$(nproc)}" --timeout 300
-fi
-[ $# -eq 2 ] || usage
-[[ $2 =~ ^[1-9][0-9]*$ ]] || usage
-seconds=$2
-if [ "$1" = all ]; then
-  chosen=("${targets[@]}")
-else
-  [[ " ${targets[*]} " == *" $1 "* ]] || usage
-  chosen=("$1")
-fi
-
-build
 
 run_target() {
   local name=$1
+  if [ ! -x "$out"/bin/fuzz_"$name" ]; then
+    echo "fuzz_$name: not built (the code it fuzzes is not in this tree)"
+    return 0
+  fi
   local corpus=$out/corpus/$name findings=$out/findings/$name
   mkdir -p "$corpus" "$findings" "$out"/logs
   local inputs=("$corpus" "$root"/fuzz/corpus/"$name")
@@ -71,20 +106,5 @@ run_target() {
   return "$status"
 }
 
-jobs=${FUZZ_JOBS:-$(nproc)}
-[ "$jobs" -gt 8 ] && jobs=8
-failed=0
-running=0
-for name in "${chosen[@]}"; do
-  run_target "$name" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || failed=1
-    running=$((running - 1))
-  fi
-done
-while [ "$running" -gt 0 ]; do
-  wait -n || failed=1
-  running=$((running - 1))
-done
-exit "$failed"
+main "$@"
+exit
