@@ -70,18 +70,16 @@ std::size_t FontCacheSize() {
 
 SelectedFont CurrentFont() {
   LibraryAccess access;
-  const GraphicsState& state = State();
   SelectedFont selected;
-  const auto index = static_cast<std::size_t>(state.currentFontIndex);
-  if (state.currentFontIndex < 0 || index >= state.fontCache.size() || !state.fontCache[index]) return selected;
-  const FontEntry& entry = *state.fontCache[index];
-  selected.index = state.currentFontIndex;
-  selected.key = entry.key;
-  selected.requestedSize = entry.requestedSize;
-  selected.style = entry.style;
-  selected.ascent = entry.ascent;
-  selected.descent = entry.descent;
-  if (entry.font) selected.fileFamily = entry.font->FileFamily();
+  const std::shared_ptr<const FontEntry> entry = State().fontCache.Selected();
+  if (!entry) return selected;
+  selected.identity = entry.get();
+  selected.key = entry->key;
+  selected.requestedSize = entry->requestedSize;
+  selected.style = entry->style;
+  selected.ascent = entry->ascent;
+  selected.descent = entry->descent;
+  if (entry->font) selected.fileFamily = entry->font->FileFamily();
   return selected;
 }
 

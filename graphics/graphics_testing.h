@@ -42,11 +42,11 @@ std::vector<raster::Point> RegionVertices();
 std::vector<std::string> ColorNames();
 std::size_t SavedStateDepth();
 
-// The font cache: how many fonts it holds, and the one selected now (its
-// place in the cache, the lower-case name, size and style it was asked for,
-// and the family of the file it was made from).
+// The font cache: how many fonts it holds, and the one selected now (which
+// one, to tell fonts apart; the lower-case name, size and style it was asked
+// for; its ascent and descent in pixels; the family of its file).
 struct SelectedFont {
-  int index = -1;
+  const void* identity = nullptr;
   std::string key;
   int requestedSize = 0;
   int style = 0;

@@ -271,11 +271,6 @@ class OffScreenWindow final : public WindowBackend {
     Clock::time_point due;
   };
 
-  std::thread::id WindowThread() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return windowThread_;
-  }
-
   bool Send(const std::shared_ptr<SentCall>& call, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> hold(lock_);
     if (!alive_) return false;

@@ -177,7 +177,8 @@ class WindowBackend {
   // Asks for a file to save to; nothing when the person cancels.
   virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
 
-  // Placement (Part of start-up, run on the client thread; any thread).
+  // Placement, asked for by the start-up on the client thread (the one that
+  // called InitGraphics) while the window thread runs: any thread.
   virtual ScreenBox WindowBox() = 0;
   virtual std::optional<ScreenBox> ExternalWindowBox(ExternalWindowRef window) = 0;
   virtual void HideExternalWindow(ExternalWindowRef window) = 0;

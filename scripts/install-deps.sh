@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
   python3 gzip zstd
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "platform/fltk/window_cursor.h"
 #include "platform/fltk/window_frames.h"
 #include "platform/window_message_queue.h"
+#include "platform/windows1252.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -95,7 +96,8 @@ class FltkWindowBackend final : public WindowBackend {
     screen_ = raster::Bitmap(width_, height_);
 
     top_ = new Fl_Window(creation.left, creation.top, width_, height_ + kMenuBarHeight);
-    top_->copy_label(creation.title.c_str());
+    // The title is code page 1252 text; the window manager takes UTF-8.
+    top_->copy_label(Windows1252ToUtf8(creation.title).c_str());
     menuBar_ = new Fl_Menu_Bar(0, 0, width_, kMenuBarHeight);
     ClientAreaEvents events;
     events.paint = [this](int x, int y, int w, int h) { PaintExposed(x, y, w, h); };
@@ -235,7 +237,7 @@ class FltkWindowBackend final : public WindowBackend {
   void SetTitle(const std::string& title) override {
     OnWindowThread([this, title] {
       if (!alive_) return;
-      top_->copy_label(title.c_str());
+      top_->copy_label(Windows1252ToUtf8(title).c_str());
       XFlush(fl_display);
     });
   }

@@ -11,6 +11,7 @@
 
 #include "graphics_test_support.h"
 #include "platform/pictures.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using graphicstest::PixelsPerInchX;
 using graphicstest::PixelsPerInchY;
 using graphicstest::Snapshot;
 
-fs::path Fixture(const std::string& name) { return fs::path(VX_TEST_SOURCE_DIR) / "tests/platform/pictures" / name; }
+fs::path Fixture(const std::string& name) { return SourceTree() / "tests/platform/pictures" / name; }
 
 // Each test runs in a fresh folder of its own with a "pictures" folder in
 // it. The child processes of death tests inherit the folder through the

@@ -13,7 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "common/program_folder.h"
+#include "test_paths.h"
 
 namespace hosttest {
 namespace {
@@ -55,9 +55,7 @@ bool ResumeTraced(pid_t pid, bool& execSeen, int& status, bool wait) {
 
 }  // namespace
 
-std::string ProgramPath(const std::string& name) {
-  return testpaths::ProgramFolder() + "/" + name;
-}
+std::string ProgramPath(const std::string& name) { return BuiltProgram(name).string(); }
 
 ChildResult RunOnPipes(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& input, bool traced) {

@@ -13,7 +13,7 @@
 
 namespace hosttest {
 
-// $VX_BIN_DIR/name.
+// BuiltProgram(name): build/bin/name, or $VX_BIN_DIR/name when that is set.
 std::string ProgramPath(const std::string& name);
 
 struct ChildResult {

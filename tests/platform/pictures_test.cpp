@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/pictures.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ using platform::FileReadResult;
 using platform::Picture;
 using platform::PictureLimits;
 
-fs::path Fixture(const std::string& name) {
-  const char* root = std::getenv("VX_SOURCE_DIR");
-  return fs::path(root ? root : VX_TEST_SOURCE_DIR) / "tests/platform/pictures" / name;
-}
+fs::path Fixture(const std::string& name) { return SourceTree() / "tests/platform/pictures" / name; }
 
 std::vector<std::uint8_t> Bytes(const std::string& name) {
   std::vector<std::uint8_t> bytes;

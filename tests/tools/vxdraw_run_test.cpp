@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "platform/pictures.h"
-#include "common/program_folder.h"
+#include "test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = VX_TEST_SOURCE_DIR;
+const fs::path kSource = SourceTree();
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,9 +33,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-fs::path VxdrawPath() {
-  return fs::path(testpaths::ProgramFolder()) / "vxdraw";
-}
+fs::path VxdrawPath() { return BuiltProgram("vxdraw"); }
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not exit normally

@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "common/program_folder.h"
+#include "test_paths.h"
 
 extern char** environ;
 
@@ -26,7 +26,7 @@ ProbeProcess::~ProbeProcess() {
 }
 
 bool ProbeProcess::Start(const std::string& mode) {
-  std::string program = testpaths::ProgramFolder() + "/window_probe";
+  std::string program = BuiltProgram("window_probe").string();
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
