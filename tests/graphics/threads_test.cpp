@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core_test_support.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class PictureFolder {
     dir_ = fs::temp_directory_path() / ("vx_graphics_threads_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "pictures");
-    fs::copy_file(fs::path(VX_SOURCE_DIR) / "tests/platform/pictures/grid.png", dir_ / "pictures/grid.png");
+    fs::copy_file(SourceTree() / "tests/platform/pictures/grid.png", dir_ / "pictures/grid.png");
     fs::current_path(dir_);
   }
   ~PictureFolder() {
