@@ -1,1 +1,1 @@
-vx_add_test(platform_pictures_test ${CMAKE_CURRENT_LIST_DIR}/pictures_test.cpp)
+vx_add_test(platform_pictures_tests ${CMAKE_CURRENT_LIST_DIR}/pictures_test.cpp)
