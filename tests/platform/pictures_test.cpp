@@ -211,6 +211,18 @@ std::vector<std::uint8_t> BmpHeader(std::int32_t width, std::int32_t height) {
   return b;
 }
 
+// scene.jpg with the size in its frame header changed.
+std::vector<std::uint8_t> JpegOfSize(int width, int height) {
+  std::vector<std::uint8_t> bytes = Bytes("scene.jpg");
+  for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
+    if (bytes[at] != 0xFF || bytes[at + 1] != 0xC0) continue;
+    bytes[at + 5] = static_cast<std::uint8_t>(height >> 8), bytes[at + 6] = static_cast<std::uint8_t>(height);
+    bytes[at + 7] = static_cast<std::uint8_t>(width >> 8), bytes[at + 8] = static_cast<std::uint8_t>(width);
+    break;
+  }
+  return bytes;
+}
+
 TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
   const struct {
     const char* what;
@@ -223,6 +235,7 @@ TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
       {"BMP of 3 x INT_MIN", BmpHeader(3, INT32_MIN)},
       {"BMP beyond the side limit", BmpHeader(16385, -1)},
       {"84-byte PNG of 16384 x 16384", Bytes("claims_too_much.png")},
+      {"1809-byte JPEG of 16000 x 16000", JpegOfSize(16000, 16000)},
   };
   for (const auto& c : claims) {
     Picture picture;
