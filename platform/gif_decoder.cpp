@@ -41,7 +41,7 @@ int Read(GifFileType* gif, GifByteType* into, int count) {
 
 class GifFile {
  public:
-  GifFile(GifReader& reader) { gif_ = DGifOpen(&reader, Read, &error_); }
+  explicit GifFile(GifReader& reader) { gif_ = DGifOpen(&reader, Read, &error_); }
   ~GifFile() {
     int ignored = 0;
     if (gif_) DGifCloseFile(gif_, &ignored);
