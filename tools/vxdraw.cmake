@@ -10,5 +10,6 @@ add_executable(vxdraw
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/graphics_operations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/picture_output.cpp)
-target_link_libraries(vxdraw PRIVATE vxdraw_script vx_program)
+find_package(PNG REQUIRED)
+target_link_libraries(vxdraw PRIVATE vxdraw_script vx_program PNG::PNG)
 install(TARGETS vxdraw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <png.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,13 +15,6 @@
 
 #include "vx/graphics.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace vxdraw {
 
@@ -62,10 +57,19 @@ bool BitmapFileToRgb(const std::vector<std::uint8_t>& file, int& width, int& hei
   return true;
 }
 
-void AppendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-  auto* bytes = static_cast<const std::uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
+// PNG bytes of RGB rows (libpng's simplified writer); false when it fails.
+bool EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb, std::vector<std::uint8_t>& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return false;
+  png.resize(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) return false;
+  png.resize(size);
+  return true;
 }
 
 std::string Reason() { return std::strerror(errno); }
@@ -99,7 +103,7 @@ std::optional<std::string> WriteDrawing(const std::string& path, PictureFormat f
     std::vector<std::uint8_t> rgb;
     if (!BitmapFileToRgb(file, width, height, rgb)) return fail("cannot read back the drawing for " + path);
     std::vector<std::uint8_t> png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 3, rgb.data(), width * 3))
+    if (!EncodePng(width, height, rgb, png))
       return fail("cannot encode " + path + " as PNG");
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
