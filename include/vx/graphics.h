@@ -14,7 +14,17 @@
 /// before it, it ends the program through FatalError with "InitGraphics has
 /// not been called". Every other broken precondition ends the program the
 /// same way, with the message given under "Fatal errors". Strings are byte
-/// strings and end at their first NUL byte.
+/// strings and end at their first NUL byte. Running out of memory inside any
+/// operation ends the program with "Internal error: Out of memory".
+///
+/// Threads: every operation may be called from any thread, and from several
+/// at once. Each runs whole under the library's lock, so interleaved calls
+/// have the effect of those calls in some order; what order is up to the
+/// threads (one thread's filled region or saved state is the whole
+/// library's, so a program that shares them between threads orders them
+/// itself). The waits (Pause, AwaitPointerPress, AwaitPointerRelease, the
+/// flush of RefreshDisplay) give the lock up while they wait, so the other
+/// threads go on meanwhile.
 #pragma once
 
 #include <string>
@@ -196,7 +206,11 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 ///   counterclockwise from +x as seen from the centre.
 /// @param sweepDegrees how far the arc runs, in degrees: counterclockwise
 ///   when positive, clockwise when negative; 0 draws the whole ellipse, more
-///   than 360 draws it whole and then the rest again.
+///   than 360 draws it whole and then the rest again. In a filled region's
+///   outline a sweep past two turns adds only its remainder after whole
+///   pairs of turns (which fills alike) and an infinite one a whole turn.
+///   However large the radii, the part of the arc that crosses the drawing
+///   is drawn.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
@@ -241,7 +255,7 @@ double DrawingHeight();
 /// - "Region is already in progress" when a region was started and not yet
 ///   ended.
 /// - "Gray scale for regions must be between 0 and 1" for any other
-///   density.
+///   density (NaN included).
 void StartFilledRegion(double density);
 
 /// Fills the outline traced since StartFilledRegion (closed from its last
@@ -288,10 +302,12 @@ bool IsXORModeEnabled();
 
 /// Shows the drawing, then waits.
 /// @param seconds how long to wait, in seconds, to the millisecond below;
-///   0 only lets other threads run.
+///   0 only lets other threads run. However large, it is waited for (an
+///   infinite time for ever).
 /// @par Fatal errors
 /// - "Pause called with negative number " followed by the number (as
-///   FormatReal writes it) for a negative time, checked first.
+///   FormatReal writes it) for a negative time or NaN ("nan"), checked
+///   first.
 /// - "InitGraphics has not been called" before InitGraphics.
 void Pause(double seconds);
 
@@ -309,7 +325,7 @@ void Pause(double seconds);
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "DefineColor: All color intensities must be between 0 and 1" when an
-///   intensity is outside 0 to 1.
+///   intensity is outside 0 to 1 or NaN.
 void DefineColor(std::string name, double red, double green, double blue);
 
 /// Makes a defined colour the current colour of lines, arcs, fills and
@@ -336,7 +352,7 @@ std::string CurrentColorName();
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "DefineColor: All color intensities must be between 0 and 1" when an
-///   intensity is outside 0 to 1.
+///   intensity is outside 0 to 1 or NaN.
 void UseCustomColor(double red, double green, double blue);
 
 // ---- Saved states
