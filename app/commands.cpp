@@ -9,7 +9,9 @@
 #include "app/file_openers.h"
 #include "app/input_spool.h"
 #include "app/output_link.h"
+#include "app/output_spool.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "vx/support.h"
 
 namespace {
@@ -36,16 +38,6 @@ std::int64_t BytesRead(std::istream& stream) {
   return stream.tellg();
 }
 
-// The bytes written to the new, empty output: its write position. Called
-// once the output is flushed and found sound, so a failure here is only a
-// file that cannot seek (a pipe, say); it must not look like a failed write
-// when the output is closed.
-std::int64_t BytesWritten(std::ostream& stream) {
-  std::int64_t length = stream.tellp();
-  stream.clear();
-  return length;
-}
-
 // A failure the coding could not see (the last block still buffered, or the
 // close itself) must not end in " done." and the statistics either.
 void RequireWritten(std::ostream& output, const char* failure) {
@@ -58,9 +50,6 @@ void RequireNamed(const OutputLink& link, const char* failure) {
   if (!link.stillNamed()) FatalError(failure);
 }
 
-constexpr const char* kCannotWriteCompressed = "Compression failed. Cannot write the compressed file.";
-constexpr const char* kCannotWriteUncompressed =
-    "Decompression failed. Cannot write the uncompressed file.";
 constexpr const char* kCompressedRemoved = "Compression failed. The compressed file was removed while it was written.";
 constexpr const char* kUncompressedRemoved =
     "Decompression failed. The uncompressed file was removed while it was written.";
@@ -84,16 +73,15 @@ void CompressFile() {
   std::cout << "Compressing (this may take a while)..." << std::flush;
 
   if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Compression failed.", "input file", true);
-  encoding.compress(input, output);
-  output.flush();
-  RequireWritten(output, kCannotWriteCompressed);
+  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteCompressedFile);
+  encoding.compress(input, spool.stream());
+  std::int64_t outputSize = spool.finish();
   // compress read the input to its end exactly once more after counting it,
   // and made sure both passes read the same number of bytes.
   std::int64_t inputSize = BytesRead(input);
-  std::int64_t outputSize = BytesWritten(output);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteCompressed);
+  RequireWritten(output, kCannotWriteCompressedFile);
   RequireNamed(outputLink, kCompressedRemoved);
 
   std::cout << " done." << std::endl;
@@ -115,16 +103,15 @@ void DecompressFile() {
 
   // Only for the statistics: the length of a pipe is known once it has ended.
   if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Decompression failed.", "compressed file", false);
-  encoding.decompress(input, output);
+  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteUncompressedFile);
+  encoding.decompress(input, spool.stream());
   // Both files are closed before " done." so that a failing close is still
   // reported as a failure.
-  output.flush();
-  RequireWritten(output, kCannotWriteUncompressed);
-  std::int64_t outputSize = BytesWritten(output);
+  std::int64_t outputSize = spool.finish();
   std::int64_t inputSize = FileLength(input);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteUncompressed);
+  RequireWritten(output, kCannotWriteUncompressedFile);
   RequireNamed(outputLink, kUncompressedRemoved);
 
   std::cout << " done." << std::endl;

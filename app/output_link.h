@@ -15,10 +15,15 @@ class OutputLink {
   OutputLink(const OutputLink&) = delete;
   OutputLink& operator=(const OutputLink&) = delete;
 
-  // False once the file has no name left (its link count is 0). True when
-  // the file could not be held on to in the first place.
+  // False once the file has no name left (its link count is 0, or the name
+  // was gone already when it was to be held on to). True when the file could
+  // not be held on to for another reason.
   bool stillNamed() const;
+
+  // True if the file is a regular one (also when it could not be held on to).
+  bool regularFile() const;
 
  private:
   int fd;  // a path-only descriptor of the file, or -1
+  bool vanished = false;
 };

@@ -25,7 +25,7 @@ endif()
 # What the library links beyond itself: FreeType and fontconfig always, and
 # with the FLTK window backend FLTK and Xlib. FLTK has no pkg-config file: its
 # library is named as the library links it.
-set(VX_PC_REQUIRES "freetype2 fontconfig")
+set(VX_PC_REQUIRES "freetype2 fontconfig libpng libjpeg libgif")
 set(VX_PC_WINDOW_LIBS "")
 if(VX_WINDOW_BACKEND STREQUAL "fltk")
   set(VX_PC_REQUIRES "x11 ${VX_PC_REQUIRES}")
@@ -82,7 +82,8 @@ Fatal errors, console input with retry prompts, text and number conversion,
 a console host that owns the process entry, and a graphics library that
 draws in inches into a window of its own. Static library, headers, CMake
 package (vx::vx, vx::program) and pkg-config files (vx, vx-program).")
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "libfreetype-dev, libfontconfig-dev, pkg-config, fonts-liberation")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS
+  "libfreetype-dev, libfontconfig-dev, libpng-dev, libjpeg62-turbo-dev, libgif-dev, pkg-config, fonts-liberation")
 if(VX_WINDOW_BACKEND STREQUAL "fltk")
   string(PREPEND CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "libfltk1.3-dev, libx11-dev, ")
 endif()

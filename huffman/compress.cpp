@@ -12,6 +12,7 @@
 #include "bitstream/read_block.h"
 #include "huffman/block_writer.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "huffman/limits.h"
 #include "vx/support.h"
 
@@ -101,12 +102,12 @@ std::vector<uint32_t> BuildPairTable(const CodeWord* codes) {
   return table;
 }
 
-[[noreturn]] void CannotWriteCompressedFile() { FatalError("Compression failed. Cannot write the compressed file."); }
+[[noreturn]] void CannotWriteCompressedFile() { FatalError(kCannotWriteCompressedFile); }
 
 // The input's own failures: a read error in either pass, and a second pass
 // that reads another number of bytes than the first one counted (the file
 // changed in between; the table would not describe the data).
-[[noreturn]] void CannotReadInputFile() { FatalError("Compression failed. Cannot read the input file."); }
+[[noreturn]] void CannotReadInputFile() { FatalError(kCannotReadInputFile); }
 
 void RequireCountedLength(uint64_t bytesRead, uint64_t bytesCounted) {
   if (bytesRead != bytesCounted) FatalError("Compression failed. The input file changed while it was read.");

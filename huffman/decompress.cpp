@@ -17,17 +17,18 @@
 #include "bitstream/read_block.h"
 #include "huffman/block_writer.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "vx/support.h"
 
 namespace {
 
 [[noreturn]] void CannotWriteUncompressedFile() {
-  FatalError("Decompression failed. Cannot write the uncompressed file.");
+  FatalError(kCannotWriteUncompressedFile);
 }
 
 // A read error of the compressed file, reported once the bytes decoded
 // before it are in the output.
-[[noreturn]] void CannotReadCompressedFile() { FatalError("Decompression failed. Cannot read the compressed file."); }
+[[noreturn]] void CannotReadCompressedFile() { FatalError(kCannotReadCompressedFile); }
 
 constexpr std::streamsize kReadBlockSize = 64 * 1024;
 constexpr size_t kReadSlack = 16;

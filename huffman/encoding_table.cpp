@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "vx/support.h"
 
 namespace {
 
 // A read error (badbit) is not a table in another format.
 [[noreturn]] void TableNotInFormat(const std::istream& input) {
-  if (input.bad()) FatalError("Decompression failed. Cannot read the compressed file.");
+  if (input.bad()) FatalError(kCannotReadCompressedFile);
   FatalError("Decoding failed. Can't read encoding table. File header is not in expected format.");
 }
 

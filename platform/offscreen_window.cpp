@@ -271,11 +271,6 @@ class OffScreenWindow final : public WindowBackend {
     Clock::time_point due;
   };
 
-  std::thread::id WindowThread() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return windowThread_;
-  }
-
   bool Send(const std::shared_ptr<SentCall>& call, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> hold(lock_);
     if (!alive_) return false;
@@ -365,6 +360,11 @@ std::unique_ptr<WindowBackend> MakeOffScreenWindow() { return std::make_unique<O
 void SetOffScreenDesktopSize(ScreenSize size) {
   std::lock_guard<std::mutex> registry(registryLock);
   desktopSize = size;
+}
+
+ScreenSize OffScreenDesktopSize() {
+  std::lock_guard<std::mutex> registry(registryLock);
+  return desktopSize;
 }
 
 void SetOffScreenSaveFileAnswer(std::optional<std::string> path) {

@@ -177,7 +177,8 @@ class WindowBackend {
   // Asks for a file to save to; nothing when the person cancels.
   virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
 
-  // Placement (Part of start-up, run on the client thread; any thread).
+  // Placement, asked for by the start-up on the client thread (the one that
+  // called InitGraphics) while the window thread runs: any thread.
   virtual ScreenBox WindowBox() = 0;
   virtual std::optional<ScreenBox> ExternalWindowBox(ExternalWindowRef window) = 0;
   virtual void HideExternalWindow(ExternalWindowRef window) = 0;
@@ -208,5 +209,16 @@ void SetOnScreenWindowFactory(WindowBackendFactory factory);
 // The on-screen backend when one is registered and opens, else the
 // off-screen one.
 std::unique_ptr<WindowBackend> OpenWindowBackend();
+
+// The desktop's size in pixels as the on-screen backend sees it, or nothing
+// when it has no display. Any thread; it opens no window and leaves no lock
+// of the window system held.
+using DesktopSizeQuery = std::optional<ScreenSize> (*)();
+void SetOnScreenDesktopQuery(DesktopSizeQuery query);
+
+// Any thread, with or without a window: the desktop a window opened now
+// would report (the on-screen one's when it has a display, else the
+// off-screen one's).
+ScreenSize DesktopSize();
 
 }  // namespace platform

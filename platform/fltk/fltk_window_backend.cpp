@@ -13,6 +13,7 @@
 #include "platform/fltk/window_cursor.h"
 #include "platform/fltk/window_frames.h"
 #include "platform/window_message_queue.h"
+#include "platform/windows1252.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -93,7 +94,8 @@ class FltkWindowBackend final : public WindowBackend {
     screen_ = raster::Bitmap(width_, height_);
 
     top_ = new Fl_Window(creation.left, creation.top, width_, height_ + kMenuBarHeight);
-    top_->copy_label(creation.title.c_str());
+    // The title is code page 1252 text; the window manager takes UTF-8.
+    top_->copy_label(Windows1252ToUtf8(creation.title).c_str());
     menuBar_ = new Fl_Menu_Bar(0, 0, width_, kMenuBarHeight);
     ClientAreaEvents events;
     events.paint = [this](int x, int y, int w, int h) { PaintExposed(x, y, w, h); };
@@ -126,9 +128,13 @@ class FltkWindowBackend final : public WindowBackend {
     }
     XSync(fl_display, False);
     WaitUntilViewable(fl_display, xid, kFramingLimit);
-    std::optional<ScreenBox> placed = OuterBoxOf(fl_display, xid);
-    if (placed && (placed->left != creation.left || placed->top != creation.top))
+    // A manager that framed the window before it read the hints above placed
+    // it by FLTK's: it is moved, and the start waits until the move shows, so
+    // that the placement that follows reads the right box.
+    if (!WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, {})) {
       MoveOuterCornerTo(fl_display, xid, creation.left, creation.top);
+      WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, kFramingLimit);
+    }
     ApplyWindowCursor(fl_display, fl_xid(client_), WindowCursor::Cross);
     Fl::add_system_handler(SelectionEvents, this);
     XSync(fl_display, False);
@@ -229,7 +235,7 @@ class FltkWindowBackend final : public WindowBackend {
   void SetTitle(const std::string& title) override {
     OnWindowThread([this, title] {
       if (!alive_) return;
-      top_->copy_label(title.c_str());
+      top_->copy_label(Windows1252ToUtf8(title).c_str());
       XFlush(fl_display);
     });
   }
@@ -536,6 +542,15 @@ class FltkWindowBackend final : public WindowBackend {
 std::unique_ptr<WindowBackend> MakeFltkWindowBackend() {
   if (!OpenFltkDisplay()) return nullptr;
   return std::make_unique<FltkWindowBackend>();
+}
+
+// Asked before, between or after windows: the size read when the display
+// was opened, with no window made and no FLTK lock taken.
+std::optional<ScreenSize> FltkDesktopSize() {
+  ScreenSize size;
+  FltkScreenSize(size.width, size.height);
+  if (size.width <= 0 || size.height <= 0) return std::nullopt;
+  return size;
 }
 
 bool IsFltkMenuItemChecked(int id) {

@@ -223,6 +223,18 @@ void AskForFixedMoveOnlyFrame(Display* display, Window client, int left, int top
                   reinterpret_cast<unsigned char*>(motif), 5);
 }
 
+bool WaitUntilOuterCornerAt(Display* display, Window client, int left, int top,
+                            std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    std::optional<ScreenBox> box = OuterBoxOf(display, client);
+    if (!box) return false;
+    if (box->left == left && box->top == top) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 bool WaitUntilViewable(Display* display, Window window, std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {

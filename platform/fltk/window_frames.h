@@ -52,4 +52,9 @@ void AskForFixedMoveOnlyFrame(Display* display, Window client, int left, int top
 // it), at most `limit`. False when the limit passed first.
 bool WaitUntilViewable(Display* display, Window window, std::chrono::milliseconds limit);
 
+// Waits until the outer corner of the top-level `client` is at (left, top),
+// at most `limit` (a zero limit looks once). False when the limit passed.
+bool WaitUntilOuterCornerAt(Display* display, Window client, int left, int top,
+                            std::chrono::milliseconds limit);
+
 }  // namespace platform::fltk

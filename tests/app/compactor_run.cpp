@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "test_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace compactor_test {
@@ -28,11 +30,7 @@ std::string ReadWholeFile(const fs::path& file) {
   return bytes.str();
 }
 
-std::string CompactorPath() {
-  const char* binDir = std::getenv("VX_BIN_DIR");
-  if (binDir == nullptr) throw std::runtime_error("VX_BIN_DIR is not set");
-  return (fs::path(binDir) / "compactor").string();
-}
+std::string CompactorPath() { return BuiltProgram("compactor").string(); }
 
 // A run that outlives this is stuck at a prompt: it is killed and reported.
 constexpr auto kRunTimeLimit = std::chrono::seconds(120);
@@ -162,6 +160,40 @@ FifoWriter::FifoWriter(const WorkFolder& work, const std::string& name, const st
 FifoWriter::~FifoWriter() {
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
+}
+
+FifoReader::FifoReader(const WorkFolder& work, const std::string& name, const std::string& copy)
+    : work(work), copy(copy) {
+  const fs::path fifo = work.path(name);
+  const fs::path target = work.path(copy);
+  if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child != 0) return;
+  int in = open(fifo.c_str(), O_RDONLY);
+  int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0) _exit(1);
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(n == 0 ? 0 : 1);
+    if (::write(out, buffer, static_cast<size_t>(n)) != n) _exit(1);
+  }
+}
+
+FifoReader::~FifoReader() {
+  if (child <= 0) return;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+std::string FifoReader::received() {
+  if (child > 0) {
+    waitpid(child, nullptr, 0);
+    child = -1;
+  }
+  return work.read(copy);
 }
 
 std::string Welcome() {

@@ -64,6 +64,24 @@ class FifoWriter {
   pid_t child;
 };
 
+// A FIFO in the run's folder, and a child process that reads it to its end
+// into the file `copy` of the folder.
+class FifoReader {
+ public:
+  FifoReader(const WorkFolder& work, const std::string& name, const std::string& copy);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // Waits for the end of the FIFO (the run has ended) and returns what came.
+  std::string received();
+
+ private:
+  const WorkFolder& work;
+  std::string copy;
+  pid_t child;
+};
+
 // Pieces of the dialogue, byte for byte.
 std::string Welcome();   // the four welcome lines and an empty line
 std::string Menu();      // the five menu lines and "Enter choice: "

@@ -134,6 +134,56 @@ TEST(InputsThatCannotBeReadTwice, AreCompressedLikeTheSameBytesInAFile) {
   EXPECT_EQ(work.read("out"), "abc");
 }
 
+TEST(OutputsThatCannotSeek, GetTheBytesOfAFileAndTrueStatistics) {
+  const std::string text = Text(3 << 20);
+  const std::string compressed = Compressed(text);
+  const long long textSize = static_cast<long long>(text.size());
+  const long long compressedSize = static_cast<long long>(compressed.size());
+  {
+    SCOPED_TRACE("compress into a FIFO");
+    WorkFolder work;
+    work.write("text", text);
+    FifoReader reader(work, "fifo", "received");
+    ExpectRun(work.run("c\ntext\nfifo\nq\n"),
+              Welcome() + Menu() + kCompressPrompts + kCompressing + " done.\n" +
+                  CompressStatistics(textSize, compressedSize) + Menu() + GoodBye(),
+              "", 0);
+    EXPECT_TRUE(reader.received() == compressed) << "the bytes differ from those of a file";
+  }
+  {
+    SCOPED_TRACE("decompress into a FIFO");
+    WorkFolder work;
+    work.write("text.huf", compressed);
+    FifoReader reader(work, "fifo", "received");
+    ExpectRun(work.run("d\ntext.huf\nfifo\nq\n"),
+              Welcome() + Menu() + kDecompressPrompts + kDecompressing + " done.\n" +
+                  DecompressStatistics(compressedSize, textSize) + Menu() + GoodBye(),
+              "", 0);
+    EXPECT_TRUE(reader.received() == text) << "the decompressed bytes differ";
+  }
+  {
+    SCOPED_TRACE("decompress a damaged file into a FIFO");
+    WorkFolder work;
+    work.write("text.huf", compressed.substr(0, compressed.size() / 2));
+    FifoReader reader(work, "fifo", "received");
+    ExpectRun(work.run("d\ntext.huf\nfifo\nq\n"), Welcome() + Menu() + kDecompressPrompts + kDecompressing,
+              "Decompression failed. Leftover bits at end of file have no match in encoding table.", 255);
+    // What was decoded before the failure reaches the FIFO all the same.
+    const std::string received = reader.received();
+    EXPECT_GT(received.size(), text.size() / 3);
+    EXPECT_TRUE(text.compare(0, received.size(), received) == 0) << "not the text's beginning";
+  }
+  {
+    SCOPED_TRACE("compress into /dev/null");
+    WorkFolder work;
+    work.write("text", text);
+    ExpectRun(work.run("c\ntext\n/dev/null\nq\n"),
+              Welcome() + Menu() + kCompressPrompts + kCompressing + " done.\n" +
+                  CompressStatistics(textSize, compressedSize) + Menu() + GoodBye(),
+              "", 0);
+  }
+}
+
 TEST(Statistics, CountTheBytesOfFilesWhoseSizeIsNotKnownBeforehand) {
   // procfs gives no size; sysfs gives a page for a few bytes.
   for (const char* file : {"/proc/version", "/sys/devices/system/cpu/possible"}) {

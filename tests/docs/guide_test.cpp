@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,21 +17,17 @@
 #include <vector>
 
 #include "platform/pictures.h"
+#include "test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = VX_SOURCE_DIR;
+const fs::path kSource = SourceTree();
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-fs::path BinDir() {
-  const char* bin = std::getenv("VX_BIN_DIR");
-  return bin ? fs::path(bin) : fs::path(VX_BIN_DIR_DEFAULT);
 }
 
 class GuideExamples : public ::testing::Test {
@@ -50,7 +47,7 @@ class GuideExamples : public ::testing::Test {
           std::string& out) {
     std::ofstream(dir_ / "stdin.txt", std::ios::binary) << input;
     const std::string command = "cd '" + dir_.string() + "' && env -u DISPLAY " + environment + " setsid -w '" +
-                                (BinDir() / ("guide_" + example)).string() +
+                                BuiltProgram("guide_" + example).string() +
                                 "' < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     out = ReadFile(dir_ / "stdout.txt");
@@ -96,7 +93,8 @@ TEST_F(GuideExamples, DrawThePicturesTheGuideShows) {
     const platform::Picture expected = DecodePng(shown), actual = DecodePng(drawn);
     EXPECT_EQ(actual.width, expected.width) << example;
     EXPECT_EQ(actual.height, expected.height) << example;
-    EXPECT_TRUE(actual.rgba == expected.rgba) << example << " no longer draws " << shown;
+    EXPECT_TRUE(std::equal(actual.rgba.begin(), actual.rgba.end(), expected.rgba.begin(), expected.rgba.end()))
+        << example << " no longer draws " << shown;
   }
   // What the saving example saved is what it showed.
   EXPECT_TRUE(fs::exists(dir_ / "drawing.bmp"));

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "huffman/encoding.h"
 #include "huffman_test_support.h"
+#include "sample_data.h"
 #include "vx/support.h"
 
 namespace {
@@ -16,6 +15,11 @@ using huffman_test::ErrorLine;
 using huffman_test::HuffmanFiles;
 using huffman_test::ReferenceCompress;
 using huffman_test::ReferenceDecompress;
+using sample_data::EnglishLikeText;
+using sample_data::EveryByteValue;
+using sample_data::FibonacciBytes;
+using sample_data::RandomBytes;
+using sample_data::SkewedBytes;
 
 const char* const kLeftoverMessage =
     "Decompression failed. Leftover bits at end of file have no match in encoding table.";
@@ -24,61 +28,6 @@ std::string Repeat(const std::string& piece, size_t times) {
   std::string all;
   for (size_t i = 0; i < times; i++) all += piece;
   return all;
-}
-
-std::string RandomBytes(size_t length, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string bytes(length, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
-
-// Few values often, many values rarely: codes from 1 bit to well past 12.
-std::string SkewedBytes(size_t length, uint32_t seed, double p) {
-  std::mt19937 random(seed);
-  std::geometric_distribution<int> skew(p);
-  std::string bytes(length, '\0');
-  for (char& c : bytes) c = static_cast<char>(skew(random) % 256);
-  return bytes;
-}
-
-std::string TextLike(size_t length, uint32_t seed) {
-  static const char* const words[] = {"the", "of", "and", "compression", "a", "to", "in", "is", "bits", "table",
-                                      "Huffman", "stream", "that", "for", "it", "with", "as", "was", "on", "X"};
-  std::mt19937 random(seed);
-  std::string text;
-  while (text.size() < length) {
-    text += words[random() % 20];
-    unsigned r = random() % 40;
-    text += r == 0 ? ".\n" : r == 1 ? ", " : r == 2 ? "\r\n" : " ";
-  }
-  text.resize(length);
-  return text;
-}
-
-std::string EveryByteValue(size_t copies) {
-  std::string bytes;
-  for (size_t i = 0; i < copies; i++) {
-    for (int v = 0; v < 256; v++) bytes += static_cast<char>(v);
-  }
-  return bytes;
-}
-
-// Counts 1, 2, 3, 5, 8, ... for `symbols` byte values, shuffled: with the
-// end symbol's 1 in front they are the Fibonacci numbers, the tree is a
-// chain, and the two rarest codes are `symbols` bits long.
-std::string FibonacciBytes(int symbols, uint32_t seed) {
-  std::string bytes;
-  uint64_t a = 1, b = 2;
-  for (int s = 0; s < symbols; s++) {
-    bytes.append(a, static_cast<char>(s));
-    uint64_t next = a + b;
-    a = b;
-    b = next;
-  }
-  std::mt19937 random(seed);
-  std::shuffle(bytes.begin(), bytes.end(), random);
-  return bytes;
 }
 
 struct Sample {
@@ -98,11 +47,11 @@ std::vector<Sample> VariedInputs() {
       {"skewed", SkewedBytes(100000, 3, 0.3)},
       {"very skewed", SkewedBytes(50000, 4, 0.9)},
       {"flat and skewed mixed", SkewedBytes(30000, 5, 0.02)},
-      {"text", TextLike(120000, 6)},
+      {"text", EnglishLikeText(120000, 6)},
       {"ab repeated", Repeat("ab", 500)},
   };
   for (size_t length = 1; length <= 40; length++) {
-    samples.push_back({"short skewed", SkewedBytes(length, static_cast<uint32_t>(100 + length), 0.4)});
+    samples.push_back({"short skewed", SkewedBytes(length, 100 + length, 0.4)});
   }
   return samples;
 }
@@ -235,10 +184,10 @@ std::string PackedInMemory(const std::string& bytes) {
 
 TEST_F(HuffmanFiles, LargeInputsRoundTrip) {
   const Sample samples[] = {
-      {"text over 4 MB", TextLike(4500000, 7)},
+      {"text over 4 MB", EnglishLikeText(4500000, 7)},
       {"random over 4 MB", RandomBytes(4300000, 8)},
       {"skewed over 4 MB", SkewedBytes(4200000, 9, 0.15)},
-      {"text and random over 1 MB", TextLike(700000, 14) + RandomBytes(400000, 15) + TextLike(300000, 16)},
+      {"text and random over 1 MB", EnglishLikeText(700000, 14) + RandomBytes(400000, 15) + EnglishLikeText(300000, 16)},
   };
   for (const Sample& sample : samples) {
     std::string packed = compressed(sample.bytes);
@@ -300,7 +249,7 @@ TEST_F(HuffmanFiles, CodesOfMoreThan40BitsDecode) {
 // --------------------------------------------------------------- failures
 
 TEST_F(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
-  std::string bytes = TextLike(300000, 11);
+  std::string bytes = EnglishLikeText(300000, 11);
   std::string packed = compressed(bytes);
   size_t tableLength = packed.find("-1=") + 3;
   for (size_t cut : {tableLength, tableLength + 1, tableLength + 9, tableLength + 20, packed.size() / 2,
@@ -352,7 +301,7 @@ TEST_F(HuffmanFiles, AnInputAtTheLimitIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(HuffmanFiles, AFailingWriteIsReported) {
-  for (const std::string& bytes : {std::string("abc"), TextLike(2000000, 12)}) {
+  for (const std::string& bytes : {std::string("abc"), EnglishLikeText(2000000, 12)}) {
     write("plain", bytes);
     EXPECT_EXIT(
         {
@@ -413,7 +362,7 @@ TEST_F(HuffmanFiles, CompressGoesOnWithAByteInProgressAsWritebitDoes) {
 TEST_F(HuffmanFiles, DecompressGoesOnWithAByteInProgressAsReadbitDoes) {
   // A bit read from the table's last byte, then back to the start: after the
   // table, readbit goes on with the rest of that byte before the bit data.
-  const std::string samples[] = {TextLike(5000, 13), Repeat("ab", 300), "abracadabra"};
+  const std::string samples[] = {EnglishLikeText(5000, 13), Repeat("ab", 300), "abracadabra"};
   for (const std::string& bytes : samples) {
     std::string packed = compressed(bytes);
     std::streamoff tableLength = static_cast<std::streamoff>(packed.find("-1=") + 3);

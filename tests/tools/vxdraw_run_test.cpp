@@ -2,6 +2,7 @@
 // controlling terminal, and looks at its outputs, status and saved bitmap.
 //
 // VX_UPDATE_GOLDEN=1 rewrites the golden bitmaps from the current build.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,12 +16,13 @@
 #include <vector>
 
 #include "platform/pictures.h"
+#include "test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = VX_TEST_SOURCE_DIR;
+const fs::path kSource = SourceTree();
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,10 +33,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-fs::path VxdrawPath() {
-  const char* bin = std::getenv("VX_BIN_DIR");
-  return fs::path(bin ? bin : VX_TEST_BIN_DIR) / "vxdraw";
-}
+fs::path VxdrawPath() { return BuiltProgram("vxdraw"); }
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not exit normally
@@ -245,7 +244,8 @@ TEST_F(VxdrawRun, OutputOptionWritesTheDrawingAtTheEndOfTheScript) {
   ASSERT_TRUE(platform::DecodePicture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), png, reason)) << reason;
   EXPECT_EQ(png.width, 144);
   EXPECT_EQ(png.height, 72);
-  EXPECT_TRUE(png.rgba == BitmapFilePixels(reference));
+  const std::vector<std::uint8_t> expected = BitmapFilePixels(reference);
+  EXPECT_TRUE(std::equal(png.rgba.begin(), png.rgba.end(), expected.begin(), expected.end()));
   for (const auto& entry : fs::directory_iterator(dir_)) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name.rfind("out.bmp.", 0) != 0 && name.rfind("Out.PNG.", 0) != 0) << "left behind: " << name;
