@@ -60,7 +60,7 @@ void RefreshDisplay();
 /// Sets the window's title. Works without InitGraphics; the first
 /// InitGraphics then replaces the title with "Graphics Window". At the
 /// console host's exit prompt the title becomes "Press [Enter] to exit".
-/// @param title the caption, a byte string.
+/// @param title the caption, bytes in code page 1252 like all text.
 void SetGraphicsTitle(std::string title);
 
 /// Reads the window's title. Works without InitGraphics.
@@ -358,7 +358,8 @@ void RestoreGraphicsState();
 
 // ---- Text and pictures
 //
-// Text is a byte string in Latin-1, one byte per character, drawn with its
+// Text is a byte string in code page 1252 (Latin-1, with the euro sign,
+// curly quotes and dashes in 0x80-0x9F), one byte per character, drawn with its
 // baseline at the current point's height and its left edge at the current
 // point. Sizes are character heights in pixels; the font metrics are in
 // inches. A face the system lacks is refused: the selection then changes
@@ -437,7 +438,7 @@ double TypefaceDescent();
 double TypefaceLineHeight();
 
 /// Measures text in the current font; draws nothing.
-/// @param text the text, Latin-1 bytes.
+/// @param text the text, bytes in code page 1252.
 /// @return its width in inches: how far PutText would move the current
 ///   point.
 /// @par Fatal errors
@@ -450,7 +451,7 @@ double MeasureText(std::string text);
 
 /// Draws text at the current point in the current font and colour, and
 /// moves the point right by its width.
-/// @param text the text, Latin-1 bytes.
+/// @param text the text, bytes in code page 1252.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Text strings are illegal inside a region" while a filled region is in
