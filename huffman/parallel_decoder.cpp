@@ -68,7 +68,8 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& tables, WorkerPool& pool, d
   double bits = std::clamp(meanCodeBits, 1.0, 56.0);
   size_t bytes = static_cast<size_t>(std::ceil(static_cast<double>(segmentOutput) * bits / 8));
   segmentBytes = std::clamp<size_t>(bytes, 2 * kWindowBits / 8, 1 << 20);
-  outputCapacity = 2 * segmentOutput;
+  // Room for twice the output a segment gives on average.
+  outputCapacity = 2 * static_cast<size_t>(std::ceil(static_cast<double>(segmentBytes) * 8 / bits));
 }
 
 ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const PieceSink& sink) {

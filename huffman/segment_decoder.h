@@ -59,10 +59,9 @@ class SegmentDecoder {
     const uint32_t* lookup = tables.multi.data();
     // The fast loop reads at most 16 bytes from pos/8 on and stores at most
     // 16 bytes from out on.
-    uint64_t fastEnd = bits >= 128 ? bits - 128 : 0;
     uint64_t p = pos;
     unsigned char* o = out;
-    while (p < limit && p <= fastEnd && outEnd - o >= 16) {
+    while (p < limit && p + 128 <= bits && outEnd - o >= 16) {
       uint64_t word = LoadWord(data + (p >> 3)) >> (p & 7);
       // An entry that decodes nothing uses no bits, so the lookups after it
       // find it again and add nothing: one test after the four finds it.

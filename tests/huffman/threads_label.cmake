@@ -1,3 +1,0 @@
-if(huffman_tests_TESTS)
-  set_tests_properties(${huffman_tests_TESTS} PROPERTIES LABELS threads)
-endif()
