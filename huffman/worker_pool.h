@@ -1,9 +1,14 @@
 // WorkerPool: a fixed set of threads that run the tasks 0 .. count-1 of one
 // job at a time. start() returns at once, so the caller can read the next
 // input meanwhile; wait() returns when every task of the job has ended.
+// Jobs follow each other within a millisecond or so, so an idle thread, and
+// the waiting caller, first spin a few tens of microseconds on an atomic
+// before they sleep: a sleeping thread takes far longer to wake.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -41,4 +46,6 @@ class WorkerPool {
   int nextTask = 0;
   int running = 0;  // tasks taken and not yet ended
   bool stopping = false;
+  std::atomic<uint64_t> jobs{0};        // jobs started so far
+  std::atomic<int> unfinished{0};       // tasks of the current job not yet ended
 };

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation libstb-dev
   xvfb xauth xdotool xclip imagemagick x11-utils
-  python3 gzip zstd
+  python3 gzip pigz zstd
 )
 
 missing=()
