@@ -5,6 +5,7 @@
 // segment) and around the sizes where the parallel paths start.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,14 @@ struct Sample {
   std::string bytes;
 };
 
+// The in-memory cases set their thread counts themselves: they run in the
+// one-thread registration of the suite only.
+#define SKIP_UNLESS_FIRST_REGISTRATION()                                        \
+  do {                                                                          \
+    const char* registered = std::getenv("VX_TEST_THREADS");                    \
+    if (registered != nullptr && std::string(registered) != "1") GTEST_SKIP(); \
+  } while (false)
+
 const std::vector<Sample>& ParallelInputs() {
   static const std::vector<Sample> samples = {
       {"text", TextLike(2500000, 31)},
@@ -115,6 +124,7 @@ const std::vector<Sample>& ParallelInputs() {
 }
 
 TEST(ParallelCodec, EveryThreadCountWritesAndReadsTheSameBytes) {
+  SKIP_UNLESS_FIRST_REGISTRATION();
   for (const Sample& sample : ParallelInputs()) {
     std::string reference = PackedInMemory(sample.bytes);
     for (int threads : {1, 2, 5, 15}) {
@@ -130,6 +140,7 @@ TEST(ParallelCodec, EveryThreadCountWritesAndReadsTheSameBytes) {
 }
 
 TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
+  SKIP_UNLESS_FIRST_REGISTRATION();
   std::string plain = NeverResynchronising(6000);
   std::string file = Encoding::compressBytes(plain, 1);
   Decoded decoded = Decode(file, file.size(), {8, 20000});
@@ -147,6 +158,7 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
 }
 
 TEST(ParallelCodec, CodesOfMoreThan30BitsAcrossSegmentEnds) {
+  SKIP_UNLESS_FIRST_REGISTRATION();
   // Counts 1, 2, 3, 5, ... give codes of up to 40 bits; the bit data (which
   // need not match the counts) holds only codes of 30 bits or more, so
   // nearly every segment ends inside one.
@@ -189,6 +201,7 @@ TEST(ParallelCodec, CodesOfMoreThan30BitsAcrossSegmentEnds) {
 }
 
 TEST(ParallelCodec, DataThatEndsEarlyKeepsWhatTheSingleThreadedWayDecodes) {
+  SKIP_UNLESS_FIRST_REGISTRATION();
   for (const Sample& sample : {ParallelInputs()[0], ParallelInputs()[5]}) {
     std::string file = PackedInMemory(sample.bytes);
     Parsed parsed;
