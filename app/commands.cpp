@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "app/file_openers.h"
+#include "app/input_spool.h"
+#include "app/output_link.h"
+#include "app/output_spool.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "vx/support.h"
 
 namespace {
@@ -15,6 +19,8 @@ namespace {
 // File lengths are taken in 64 bits rather than through the streams' 32-bit
 // size(): a compressed file can pass 2 GB although its input stays below the
 // 2^31 - 1 byte limit. The position is restored, as size() does.
+// Decompression's input is measured this way: the bytes after the end
+// symbol's code are never read, but they are part of the file.
 std::int64_t FileLength(std::istream& stream) {
   stream.clear();
   std::streampos here = stream.tellg();
@@ -24,16 +30,12 @@ std::int64_t FileLength(std::istream& stream) {
   return length;
 }
 
-// Called once the output is flushed and found sound, so a failure here is
-// only a file that cannot seek (a pipe, say); it must not look like a
-// failed write when the output is closed.
-std::int64_t FileLength(std::ostream& stream) {
-  std::streampos here = stream.tellp();
-  stream.seekp(0, std::ios::end);
-  std::int64_t length = stream.tellp();
-  stream.seekp(here);
+// The bytes read from a stream that was read once from its start to its end:
+// the read position, which for files whose size is not known beforehand
+// (procfs, sysfs) is the true length where seeking to the end is not.
+std::int64_t BytesRead(std::istream& stream) {
   stream.clear();
-  return length;
+  return stream.tellg();
 }
 
 // A failure the coding could not see (the last block still buffered, or the
@@ -42,9 +44,15 @@ void RequireWritten(std::ostream& output, const char* failure) {
   if (output.fail()) FatalError(failure);
 }
 
-constexpr const char* kCannotWriteCompressed = "Compression failed. Cannot write the compressed file.";
-constexpr const char* kCannotWriteUncompressed =
-    "Decompression failed. Cannot write the uncompressed file.";
+// The output's folder (or the output itself) removed while it was written:
+// closing the last descriptor has dropped the bytes.
+void RequireNamed(const OutputLink& link, const char* failure) {
+  if (!link.stillNamed()) FatalError(failure);
+}
+
+constexpr const char* kCompressedRemoved = "Compression failed. The compressed file was removed while it was written.";
+constexpr const char* kUncompressedRemoved =
+    "Decompression failed. The uncompressed file was removed while it was written.";
 
 // Output size as a whole percentage of the input size, rounded down.
 std::int64_t Percentage(std::int64_t outputSize, std::int64_t inputSize) {
@@ -61,16 +69,20 @@ void CompressFile() {
 
   OpenInputFile("Please enter the filename to compress: ", input, name);
   OpenOutputFile("Please enter the filename to write the compressed results: ", output, name);
+  OutputLink outputLink(name);
   std::cout << "Compressing (this may take a while)..." << std::flush;
 
-  encoding.compress(input, output);
-  output.flush();
-  RequireWritten(output, kCannotWriteCompressed);
-  std::int64_t inputSize = FileLength(input);
-  std::int64_t outputSize = FileLength(output);
+  if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Compression failed.", "input file", true);
+  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteCompressedFile);
+  encoding.compress(input, spool.stream());
+  std::int64_t outputSize = spool.finish();
+  // compress read the input to its end exactly once more after counting it,
+  // and made sure both passes read the same number of bytes.
+  std::int64_t inputSize = BytesRead(input);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteCompressed);
+  RequireWritten(output, kCannotWriteCompressedFile);
+  RequireNamed(outputLink, kCompressedRemoved);
 
   std::cout << " done." << std::endl;
   std::cout << inputSize << " bytes compressed to " << outputSize << " bytes ("
@@ -86,18 +98,21 @@ void DecompressFile() {
 
   OpenInputFile("Please enter the filename of the compressed file: ", input, name);
   OpenOutputFile("Please enter the filename to write the uncompressed results: ", output, name);
+  OutputLink outputLink(name);
   std::cout << "Decompressing (this may take a while)...." << std::flush;
 
-  encoding.decompress(input, output);
+  // Only for the statistics: the length of a pipe is known once it has ended.
+  if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Decompression failed.", "compressed file", false);
+  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteUncompressedFile);
+  encoding.decompress(input, spool.stream());
   // Both files are closed before " done." so that a failing close is still
   // reported as a failure.
-  output.flush();
-  RequireWritten(output, kCannotWriteUncompressed);
-  std::int64_t outputSize = FileLength(output);
+  std::int64_t outputSize = spool.finish();
   std::int64_t inputSize = FileLength(input);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteUncompressed);
+  RequireWritten(output, kCannotWriteUncompressedFile);
+  RequireNamed(outputLink, kUncompressedRemoved);
 
   std::cout << " done." << std::endl;
   std::cout << inputSize << " bytes inflated to " << outputSize << " bytes." << std::endl
@@ -122,6 +137,9 @@ void MatchFiles() {
   for (;;) {
     first.read(firstBlock.data(), kBlockSize);
     second.read(secondBlock.data(), kBlockSize);
+    // A read error is neither a match nor a difference.
+    if (first.bad()) FatalError("Match failed. Cannot read the first file.");
+    if (second.bad()) FatalError("Match failed. Cannot read the second file.");
     std::streamsize firstCount = first.gcount(), secondCount = second.gcount();
     std::streamsize common = firstCount < secondCount ? firstCount : secondCount;
     std::streamsize equal = common;

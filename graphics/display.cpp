@@ -1,8 +1,10 @@
 // Showing the drawing, the pointer, and the display queries.
+#include <string>
 #include <thread>
 
 #include "graphics/graphics_state.h"
 #include "vx/graphics.h"
+#include "vx/support.h"
 
 using namespace graphics;
 
@@ -28,17 +30,24 @@ bool IsPointerPressed() {
 }
 
 namespace {
-void AwaitPointer(bool pressed) {
+void AwaitPointer(bool pressed, const char* operation) {
   RequireGraphics();
   FlushChanges();
+  // Without a display nothing will ever change the button: a wait that has
+  // to see it change ends the program instead of hanging it.
+  if (State().pointerPressed.load(std::memory_order_relaxed) != pressed &&
+      !State().graphicsWindow->HasPointer()) {
+    FatalError(std::string(operation) + " cannot wait without a display: there is no pointer to " +
+               (pressed ? "press." : "release."));
+  }
   while (State().pointerPressed.load(std::memory_order_relaxed) != pressed) {
     std::this_thread::yield();
   }
 }
 }  // namespace
 
-void AwaitPointerPress() { AwaitPointer(true); }
-void AwaitPointerRelease() { AwaitPointer(false); }
+void AwaitPointerPress() { AwaitPointer(true, "AwaitPointerPress"); }
+void AwaitPointerRelease() { AwaitPointer(false, "AwaitPointerRelease"); }
 
 bool DisplayShowsColor() {
   RequireGraphics();

@@ -1,5 +1,5 @@
 # The graphics library: shared state, window thread, drawing operations.
-target_sources(vx PRIVATE
+target_sources(vx_graphics PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/graphics_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_thread.cpp

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/font_cache.h"
 #include "platform/raster/bitmap.h"
 #include "platform/raster/drawing_context.h"
 #include "platform/raster/pattern.h"
@@ -80,9 +81,6 @@ struct ColorEntry {
   double green = 0;
   double blue = 0;
 };
-
-// One font of the font cache; its fields belong to the text operations.
-struct FontEntry;
 
 // One saved copy of the graphics state, linked to the one saved before it.
 struct SavedGraphicsState {
@@ -144,9 +142,8 @@ struct GraphicsState {
   std::vector<ColorEntry> colorTable;
   int currentColorIndex = 0;
 
-  // Fonts (filled by the text operations).
-  std::vector<std::shared_ptr<FontEntry>> fontCache;
-  int currentFontIndex = 0;
+  // Fonts (filled by the text operations); the selected one is the cache's.
+  FontCache fontCache;
   std::string currentTypeface;
   int currentTextSize = 0;
   int currentTextStyle = 0;

@@ -1,1 +1,1 @@
-target_sources(vx PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp)
+target_sources(vx_graphics PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp)

@@ -1,5 +1,6 @@
 // Pictures from the "pictures" folder: loaded and decoded afresh on every
-// call, measured, and drawn pixel for pixel into the surface.
+// call and drawn pixel for pixel into the surface; measuring reads only the
+// picture's header.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,9 @@ namespace {
 // The folder as the messages show it, and as this platform's paths name it.
 constexpr const char* kShownPictureFolder = "pictures\\";
 constexpr const char* kPictureFolder = "pictures/";
+// Measuring reads this much of a file first: enough for any header but a
+// JPEG's behind long metadata, for which the whole file is read.
+constexpr std::size_t kHeaderBytes = 64 * 1024;
 
 std::string UpToFirstZero(std::string text) {
   const std::size_t zero = text.find('\0');
@@ -25,11 +29,19 @@ std::string UpToFirstZero(std::string text) {
   return text;
 }
 
-// Reads and decodes "pictures/" + name; never returns without a picture.
-platform::Picture LoadPictureFile(const std::string& name) {
+// The file of a picture name: a backslash separates folders as a slash does.
+std::string PathOf(const std::string& name) {
+  std::string path = kPictureFolder + name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// Reads the start of "pictures/" + name (at most `limit` bytes); a failure
+// ends the program with the step's message.
+std::vector<std::uint8_t> ReadPictureFile(const std::string& name, std::size_t limit, std::uint64_t& fileSize) {
   const std::string shownPath = kShownPictureFolder + name;
   std::vector<std::uint8_t> bytes;
-  switch (platform::ReadWholeFile(kPictureFolder + name, bytes)) {
+  switch (platform::ReadFileStart(PathOf(name), limit, bytes, fileSize)) {
     case platform::FileReadResult::Read:
       break;
     case platform::FileReadResult::CannotOpen:
@@ -41,12 +53,40 @@ platform::Picture LoadPictureFile(const std::string& name) {
     case platform::FileReadResult::CannotRead:
       FatalError("The picture " + shownPath + " could not be read.");
   }
-  // An empty file reaches the decoder, which turns it away like any other
-  // bytes it cannot read.
+  return bytes;
+}
+
+[[noreturn]] void RefusePicture(const std::string& name, platform::DecodeResult result) {
+  if (result == platform::DecodeResult::NoMemory) FatalError("Not enough memory to load picture file " + name + ".");
+  FatalError("Could not load the picture: " + name + ".");
+}
+
+// Reads and decodes the picture; never returns without one. An empty file
+// reaches the decoder, which turns it away like any other bytes it cannot read.
+platform::Picture LoadPictureFile(const std::string& name) {
+  std::uint64_t fileSize = 0;
+  const std::vector<std::uint8_t> bytes = ReadPictureFile(name, platform::kMaxPictureFileBytes, fileSize);
   platform::Picture picture;
   std::string reason;
-  if (!platform::DecodePicture(bytes, picture, reason)) FatalError("Could not load the picture: " + name + ".");
+  const platform::DecodeResult result =
+      platform::DecodePicture(bytes.data(), bytes.size(), platform::kPictureLimits, picture, reason);
+  if (result != platform::DecodeResult::Decoded) RefusePicture(name, result);
   return picture;
+}
+
+// The picture's size in pixels from its header alone.
+void MeasurePictureFile(const std::string& name, int& width, int& height) {
+  std::uint64_t fileSize = 0;
+  std::vector<std::uint8_t> bytes = ReadPictureFile(name, kHeaderBytes, fileSize);
+  std::string reason;
+  platform::DecodeResult result = platform::MeasurePicture(bytes.data(), bytes.size(), fileSize,
+                                                           platform::kPictureLimits, width, height, reason);
+  if (result == platform::DecodeResult::NeedsMore) {
+    bytes = ReadPictureFile(name, platform::kMaxPictureFileBytes, fileSize);
+    result = platform::MeasurePicture(bytes.data(), bytes.size(), bytes.size(), platform::kPictureLimits, width,
+                                      height, reason);
+  }
+  if (result != platform::DecodeResult::Decoded) RefusePicture(name, result);
 }
 
 // Pixels per inch of the drawing, or the nominal resolution before the
@@ -109,11 +149,13 @@ void ShowPicture(std::string name) {
 }
 
 double MeasurePictureWidth(std::string name) {
-  const platform::Picture picture = graphics::LoadPictureFile(graphics::UpToFirstZero(std::move(name)));
-  return picture.width / graphics::ScaleX();
+  int width = 0, height = 0;
+  graphics::MeasurePictureFile(graphics::UpToFirstZero(std::move(name)), width, height);
+  return width / graphics::ScaleX();
 }
 
 double MeasurePictureHeight(std::string name) {
-  const platform::Picture picture = graphics::LoadPictureFile(graphics::UpToFirstZero(std::move(name)));
-  return picture.height / graphics::ScaleY();
+  int width = 0, height = 0;
+  graphics::MeasurePictureFile(graphics::UpToFirstZero(std::move(name)), width, height);
+  return height / graphics::ScaleY();
 }

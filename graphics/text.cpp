@@ -30,66 +30,67 @@ std::string LowerCaseKey(const std::string& name) {
   return key;
 }
 
-// The entry selected into the surface, or null when no font could ever be
-// selected (the system has no face for the default).
-const FontEntry* SelectedEntry() {
-  GraphicsState& s = State();
-  const int index = s.currentFontIndex;
-  if (index < 0 || static_cast<std::size_t>(index) >= s.fontCache.size()) return nullptr;
-  const FontEntry* entry = s.fontCache[static_cast<std::size_t>(index)].get();
-  return (entry && entry->font) ? entry : nullptr;
-}
-
 // Text needs a font: without one the program cannot go on as it asked.
-const FontEntry& RequireSelectedFont() {
-  const FontEntry* entry = SelectedEntry();
-  if (!entry) FatalError("Internal error: No font is available for text");
-  return *entry;
+// The entry is shared, so that it outlives its place in the cache.
+std::shared_ptr<const FontEntry> RequireSelectedFont() {
+  std::shared_ptr<const FontEntry> entry = State().fontCache.Selected();
+  if (!entry || !entry->font) FatalError("Internal error: No font is available for text");
+  return entry;
 }
 
-void SelectEntry(int index, const std::string& name, int style) {
+// The text state of a font just selected in the cache.
+void NoteSelection(int emHeight, const std::string& name, int style) {
   GraphicsState& s = State();
-  s.currentFontIndex = index;
   s.currentTypeface = UpToFirstZero(name);
-  s.currentTextSize = s.fontCache[static_cast<std::size_t>(index)]->emHeight;
+  s.currentTextSize = emHeight;
   s.currentTextStyle = style;
+}
+
+// Pixel coordinates of a text's box or drawn area, ended with the text
+// size message when they pass what an int holds.
+int PixelEdge(long long value) {
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    FatalError("Internal error: Text size calculation failed");
+  return static_cast<int>(value);
 }
 
 // The text's box at (x, y) in the selected font, y downward: the baseline is
 // row RowOf(y), the box reaches `descent` below it and is one cell high.
-raster::Rect TextBounds(const FontEntry& entry, double x, double y, const std::string& text) {
-  const long long width = entry.font->TextWidth(text);
+raster::Rect TextBounds(const FontEntry& entry, double x, double y, long long width) {
   const int left = ColumnOf(x);
   const int base = RowOf(y);
-  const long long right = static_cast<long long>(left) + width;
   const long long bottom = static_cast<long long>(base) + entry.descent;
   const long long top = bottom - entry.font->Metrics().cellHeight;
-  constexpr long long kIntMax = std::numeric_limits<int>::max();
-  constexpr long long kIntMin = std::numeric_limits<int>::min();
-  if (right > kIntMax || bottom > kIntMax || top < kIntMin)
-    FatalError("Internal error: Text size calculation failed");
-  return raster::Rect{left, static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+  return raster::Rect{left, PixelEdge(top), PixelEdge(left + width), PixelEdge(bottom)};
 }
 
 // Draws the text with its baseline at (x, y) without moving the current
-// point. Glyph pixels take the stroke colour (white in erase mode); in XOR
-// mode they become ~(colour ^ pixel), so drawing the same text twice puts
-// every pixel back. Pixels of the box between the glyphs are not touched.
-void RenderText(double x, double y, const std::string& text) {
+// point: every glyph whole, also where its ink reaches past the text's box
+// (an italic f past its advance, the tail of a j left of the start). Glyph
+// pixels take the stroke colour (white in erase mode); in XOR mode they
+// become ~(colour ^ pixel), so drawing the same text twice puts every pixel
+// back. Pixels between the glyphs are not touched. The changed rectangle
+// covers the box and the ink. Returns the box, as TextBounds gives it.
+raster::Rect RenderText(double x, double y, const std::string& text) {
   PrepareStroke();
   GraphicsState& s = State();
-  const FontEntry& entry = RequireSelectedFont();
-  const raster::Rect box = TextBounds(entry, x, y, text);
+  const std::shared_ptr<const FontEntry> entry = RequireSelectedFont();
+  const platform::Font& font = *entry->font;
+  const platform::TextExtent extent = font.Extent(text);
+  const raster::Rect box = TextBounds(*entry, x, y, extent.width);
+  const raster::Rect drawn{PixelEdge(box.left + extent.DrawnLeft()), PixelEdge(box.top + extent.DrawnTop()),
+                           PixelEdge(box.left + extent.DrawnRight()),
+                           PixelEdge(static_cast<long long>(box.top) + extent.DrawnBottom(font.Metrics().cellHeight))};
   const raster::Rgb colour = s.eraseMode ? s.eraseRGB : s.currentRGB;
   const raster::MixMode mode = s.xorMode ? raster::MixMode::NotXorPen : raster::MixMode::CopyPen;
 
   // Only the columns that can show are rendered, so a text far wider than
   // the surface costs no more than one as wide as the surface.
-  const raster::Rect visible = raster::Intersect(box, raster::Rect{0, 0, s.surfaceWidth, s.surfaceHeight});
+  const raster::Rect visible = raster::Intersect(drawn, raster::Rect{0, 0, s.surfaceWidth, s.surfaceHeight});
   if (!visible.empty()) {
     const platform::TextMask mask =
-        entry.font->RenderMask(text, static_cast<long long>(visible.left) - box.left,
-                               static_cast<int>(visible.width()));
+        font.RenderMask(text, static_cast<long long>(visible.left) - box.left, static_cast<int>(visible.width()),
+                        visible.top - box.top, static_cast<int>(visible.height()));
     raster::MaskView view;
     view.width = mask.width;
     view.height = mask.height;
@@ -97,9 +98,10 @@ void RenderText(double x, double y, const std::string& text) {
     view.stride = mask.width;
     view.format = raster::MaskView::Format::Bytes;
     SurfaceAccess access;
-    s.surfaceDC.DrawMask(visible.left, box.top, view, colour, mode);
+    s.surfaceDC.DrawMask(visible.left, visible.top, view, colour, mode);
   }
-  MarkChanged(box);
+  MarkChanged(drawn);
+  return box;
 }
 
 }  // namespace
@@ -111,19 +113,11 @@ bool StartsWithIgnoringCase(std::string_view prefix, std::string_view text) {
   return true;
 }
 
-int FindCachedFont(const std::string& key, int size, int style) {
-  const auto& cache = State().fontCache;
-  for (std::size_t i = 0; i < cache.size(); ++i) {
-    const FontEntry& entry = *cache[i];
-    if (entry.key == key && entry.requestedSize == size && entry.style == style) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 void ApplyFont(const std::string& name, int size, int style) {
   const std::string key = LowerCaseKey(name);
-  if (const int index = FindCachedFont(key, size, style); index >= 0) {
-    SelectEntry(index, name, style);
+  GraphicsState& s = State();
+  if (int emHeight = 0; s.fontCache.FindAndSelect(key, size, style, emHeight)) {
+    NoteSelection(emHeight, name, style);
     return;
   }
 
@@ -149,9 +143,9 @@ void ApplyFont(const std::string& name, int size, int style) {
   entry->descent = m.descent;
   entry->lineHeight = m.cellHeight + m.externalLeading;
   entry->font = std::move(font);
-  GraphicsState& s = State();
-  s.fontCache.push_back(std::move(entry));
-  SelectEntry(static_cast<int>(s.fontCache.size() - 1), name, style);
+  const std::shared_ptr<const FontEntry> added = s.fontCache.Add(std::move(entry));
+  s.fontCache.Select(added);
+  NoteSelection(added->emHeight, name, style);
 }
 
 }  // namespace graphics
@@ -190,24 +184,24 @@ int CurrentTextStyle() {
 
 double TypefaceAscent() {
   graphics::RequireGraphics();
-  return graphics::RequireSelectedFont().ascent / State().pixelsPerInchY;
+  return graphics::RequireSelectedFont()->ascent / State().pixelsPerInchY;
 }
 
 double TypefaceDescent() {
   graphics::RequireGraphics();
-  return graphics::RequireSelectedFont().descent / State().pixelsPerInchY;
+  return graphics::RequireSelectedFont()->descent / State().pixelsPerInchY;
 }
 
 double TypefaceLineHeight() {
   graphics::RequireGraphics();
-  return graphics::RequireSelectedFont().lineHeight / State().pixelsPerInchY;
+  return graphics::RequireSelectedFont()->lineHeight / State().pixelsPerInchY;
 }
 
 double MeasureText(std::string text) {
   graphics::RequireGraphics();
   text = graphics::UpToFirstZero(std::move(text));
-  const raster::Rect box =
-      graphics::TextBounds(graphics::RequireSelectedFont(), State().penX, State().penY, text);
+  const auto entry = graphics::RequireSelectedFont();
+  const raster::Rect box = graphics::TextBounds(*entry, State().penX, State().penY, entry->font->TextWidth(text));
   return box.width() / State().pixelsPerInchX;
 }
 
@@ -215,6 +209,7 @@ void PutText(std::string text) {
   graphics::RequireGraphics();
   if (State().regionState != graphics::NoRegion) FatalError("Text strings are illegal inside a region");
   text = graphics::UpToFirstZero(std::move(text));
-  graphics::RenderText(State().penX, State().penY, text);
-  State().penX += MeasureText(text);
+  // The box drawn is the one MeasureText gives at the same point.
+  const raster::Rect box = graphics::RenderText(State().penX, State().penY, text);
+  State().penX += box.width() / State().pixelsPerInchX;
 }

@@ -1,18 +1,19 @@
-// The font cache of the text operations. Its entries live until the
-// process exits: the client thread may still draw text while the window
-// closes on the window thread.
+// The fonts of the text operations. The cache (graphics/font_cache.h) holds
+// the most recently used ones; an entry lives while the cache or a text
+// being drawn in it holds it, so a window closing on the window thread never
+// takes a font from under a text drawn on another thread.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "graphics/font_cache.h"
 #include "platform/fonts.h"
 
 namespace graphics {
 
-// One font made for the surface; owned by the cache, never removed, so an
-// index into fontCache stays valid for the life of the process.
+// One font made for the surface; never changed once made.
 struct FontEntry {
   std::string key;        // the requested face name in lower case
   int requestedSize = 0;  // the size it was asked for with
@@ -27,9 +28,5 @@ struct FontEntry {
 // True when, for every position below the prefix's length, both strings
 // hold the same character after conversion to lower case.
 bool StartsWithIgnoringCase(std::string_view prefix, std::string_view text);
-
-// The first cache index whose key, requested size and style are exactly
-// these; -1 when there is none.
-int FindCachedFont(const std::string& key, int size, int style);
 
 }  // namespace graphics

@@ -9,7 +9,7 @@
 
 #include "graphics/graphics_state.h"
 #include "graphics/window_thread.h"
-#include "host/console_host.h"
+#include "host/graphics_link.h"
 #include "platform/bitmap_file.h"
 #include "platform/message_box.h"
 #include "vx/graphics.h"

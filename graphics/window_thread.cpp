@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "graphics/graphics_state.h"
-#include "host/console_host.h"
+#include "host/graphics_link.h"
 #include "vx/graphics.h"
 #include "vx/host.h"
 #include "vx/support.h"

@@ -1,6 +1,6 @@
 # The console host: process entry, switches, console set-up, the debug heap
 # of "/advanced", information boxes.
-target_sources(vx PRIVATE
+target_sources(vx_host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/console_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/debug_heap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entry.cpp

@@ -8,8 +8,8 @@
 #include "host/debug_heap.h"
 #include "host/host_start.h"
 #include "platform/debug_output.h"
-#include "platform/fltk/fltk_window_backend.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "vx/host.h"
 
 // The start of the program's own image, placed by the linker: the nearest
@@ -49,7 +49,7 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   }
   // The on-screen graphics window and the windowed message boxes, when the
   // session has a display.
-  platform::fltk::InstallFltkWindowing();
+  platform::UseSessionDisplay();
   if (commandTail == "/version") {
     ShowLibraryInfo();
     return 0;

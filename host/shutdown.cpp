@@ -25,13 +25,21 @@ void SetExitPromptHook(HostHook hook) { exitPromptHook = hook; }
 void SetCleanupHook(HostHook hook) { cleanupHook = hook; }
 
 void PromptForExit() {
-  SetConsoleTitleText("Press [Enter] to exit");
+  constexpr const char* kExitPrompt = "Press [Enter] to exit";
+  SetConsoleTitleText(kExitPrompt);
   if (HostHook hook = exitPromptHook.load()) hook();
+  // The title alone does not show everywhere (terminal multiplexers, text
+  // consoles): on a terminal the prompt also stands where the cursor is.
+  std::cout << std::flush;
+  platform::ShowConsolePrompt(kExitPrompt);
   // Only what the stream itself holds is dropped; a line typed ahead and
   // still waiting in the terminal ends the wait at once.
   __fpurge(stdin);
-  platform::ConsoleReadScope waiting;
-  std::getchar();
+  {
+    platform::ConsoleReadScope waiting;
+    std::getchar();
+  }
+  platform::ClearConsolePrompt();
 }
 
 void CloseConsoleHost() {

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "bitstream/bit_state.h"
+#include "bitstream/read_block.h"
 #include "huffman/block_writer.h"
 #include "huffman/code_packer.h"
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "huffman/limits.h"
 #include "huffman/parallel_encoder.h"
 #include "huffman/parallel_limits.h"
@@ -29,7 +31,16 @@ constexpr size_t kWriteBlockSize = 256 * 1024;
 // byte adds at most 8 bytes to the block.
 constexpr size_t kEncodeChunkSize = 4096;
 
-[[noreturn]] void CannotWriteCompressedFile() { FatalError("Compression failed. Cannot write the compressed file."); }
+[[noreturn]] void CannotWriteCompressedFile() { FatalError(kCannotWriteCompressedFile); }
+
+// The input's own failures: a read error in either pass, and a second pass
+// that reads another number of bytes than the first one counted (the file
+// changed in between; the table would not describe the data).
+[[noreturn]] void CannotReadInputFile() { FatalError(kCannotReadInputFile); }
+
+void RequireCountedLength(uint64_t bytesRead, uint64_t bytesCounted) {
+  if (bytesRead != bytesCounted) FatalError("Compression failed. The input file changed while it was read.");
+}
 
 [[noreturn]] void NoBitpatternFor(unsigned char c) {
   FatalError(std::string("Compression failed. Char ") + static_cast<char>(c) +
@@ -47,11 +58,21 @@ int64_t LengthOf(ibitstream& input) {
   return end == std::streampos(-1) ? -1 : static_cast<int64_t>(std::streamoff(end));
 }
 
-// Reads from the stream buffer; a failed read counts as the end.
-ByteSource SourceOf(std::streambuf* buffer) {
-  return [buffer](unsigned char* to, size_t length) {
-    std::streamsize got = buffer->sgetn(reinterpret_cast<char*>(to), static_cast<std::streamsize>(length));
-    return got > 0 ? static_cast<size_t>(got) : size_t{0};
+// Reads the input in blocks as the single-threaded paths do: a read error
+// ends the input at the same block (badbit tells it apart), and once more
+// bytes than `stopAfter` have come, nothing more is read. `bytesRead`
+// counts what was given.
+ByteSource SourceOf(ibitstream& input, uint64_t& bytesRead, uint64_t stopAfter) {
+  return [&input, &bytesRead, stopAfter](unsigned char* to, size_t length) {
+    size_t got = 0;
+    while (got < length && bytesRead <= stopAfter) {
+      std::streamsize block = std::min<std::streamsize>(kReadBlockSize, static_cast<std::streamsize>(length - got));
+      std::streamsize more = ReadBlock(input, to + got, block);
+      if (more <= 0) break;
+      got += static_cast<size_t>(more);
+      bytesRead += static_cast<uint64_t>(more);
+    }
+    return got;
   };
 }
 
@@ -127,14 +148,23 @@ bool ContinuesAByteInProgress(obitstream& output) {
 
 // The per-bit way, for code words longer than the bit buffer takes (counts
 // within the input limit never give them) and for a byte in progress.
-void WriteCodesBitByBit(ibitstream& input, obitstream& output, const std::string* bitpatterns) {
+// Returns the number of bytes read, which stops one past `bytesCounted`.
+uint64_t WriteCodesBitByBit(ibitstream& input, obitstream& output, const std::string* bitpatterns,
+                            uint64_t bytesCounted) {
+  uint64_t bytesRead = 0;
   int c;
   while ((c = input.get()) != EOF) {
+    if (++bytesRead > bytesCounted) break;
     const std::string& pattern = bitpatterns[c];
     if (pattern.empty()) NoBitpatternFor(static_cast<unsigned char>(c));
     for (char bit : pattern) output.writebit(bit == '1' ? 1 : 0);
   }
+  if (input.bad()) {
+    output.flush();
+    CannotReadInputFile();
+  }
   for (char bit : bitpatterns[END_SYMBOL]) output.writebit(bit == '1' ? 1 : 0);
+  return bytesRead;
 }
 
 // The end code after the byte in progress of `encoded`: the bytes it
@@ -171,40 +201,48 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
     if (input.tie() != nullptr) input.tie()->flush();
     uint64_t counts[256] = {};
     bool tooLong = false;
-    CountInParallel(SourceOf(input.rdbuf()), *pool, counts, kInputLimit, tooLong);
+    uint64_t counted = 0;
+    CountInParallel(SourceOf(input, counted, UINT64_MAX), *pool, counts, kInputLimit, tooLong);
     if (tooLong) FatalError(InputTooLargeMessage("Encoding failed."));
+    if (input.bad()) CannotReadInputFile();
     input.setstate(std::ios::eofbit | std::ios::failbit);
     for (int v = 0; v < 256; v++) frequencies[v] = static_cast<int>(counts[v]);
     frequencies[END_SYMBOL] = 1;
     buildEncoding();
   } else {
-    buildFromStream(input);
+    countFrequencies(input);
+    if (input.bad()) CannotReadInputFile();
+    buildEncoding();
   }
   writeEncodingTable(output);
   input.rewind();
 
   CodeTable table(bitpatterns, frequencies);
+  uint64_t inputLength = 0, bytesRead = 0;
+  for (int v = 0; v < 256; v++) inputLength += static_cast<uint64_t>(frequencies[v]);
   bool bulk = std::max(table.longest, table.end.length) <= CodePacker::kLongestCode;
   if (!bulk || ContinuesAByteInProgress(output)) {
-    WriteCodesBitByBit(input, output, bitpatterns);
+    bytesRead = WriteCodesBitByBit(input, output, bitpatterns, inputLength);
   } else if (parallel && input.good()) {
     output.flush();
     PieceWriter writer(output.rdbuf());
     ParallelEncoder encoder(table, *pool);
-    EncodeResult encoded = encoder.encode(SourceOf(input.rdbuf()), [&writer](std::vector<Piece> pieces) {
+    ByteSource source = SourceOf(input, bytesRead, inputLength);
+    EncodeResult encoded = encoder.encode(source, [&writer](std::vector<Piece> pieces) {
       writer.submit(std::move(pieces));
       if (writer.failed()) {
         writer.finish();
         CannotWriteCompressedFile();
       }
     });
+    bool readFailed = input.bad();
     input.setstate(std::ios::eofbit | std::ios::failbit);
     EndBytes tail{};
-    if (encoded.complete) {
+    if (encoded.complete && !readFailed) {
       tail = WithEndCode(encoded, table.end);
     } else {
-      // The file changed since it was counted: what is encoded stays in the
-      // file, as with writebit.
+      // The file changed since it was counted, or a read failed: what is
+      // encoded stays in the file, as with writebit.
       tail.partialBits = encoded.count;
       if (encoded.count > 0) tail.bytes[tail.length++] = static_cast<unsigned char>(encoded.bits);
     }
@@ -220,15 +258,20 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
       output.flush();
       NoBitpatternFor(encoded.badByte);
     }
+    if (readFailed) {
+      output.flush();
+      CannotReadInputFile();
+    }
   } else {
     BlockWriter blocks(output.rdbuf(), CodeWriter::kBlockSize);
     CodeWriter writer(output, blocks);
     std::vector<unsigned char> block(kReadBlockSize);
-    std::streambuf* source = input.good() ? input.rdbuf() : nullptr;
-    while (source != nullptr) {
-      std::streamsize got = source->sgetn(reinterpret_cast<char*>(block.data()), kReadBlockSize);
+    bool readable = input.good();
+    while (readable) {
+      std::streamsize got = ReadBlock(input, block.data(), kReadBlockSize);
       if (got <= 0) break;
       size_t blockLength = static_cast<size_t>(got);
+      bytesRead += blockLength;
       size_t encoded = writer.encode(block.data(), blockLength, table);
       if (encoded < blockLength) {
         // The file changed since it was counted: what is encoded stays in
@@ -237,6 +280,13 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
         output.flush();
         NoBitpatternFor(block[encoded]);
       }
+      if (bytesRead > inputLength) break;  // a file that grows: no need to read it all
+    }
+    if (input.bad()) {
+      // What was encoded before the error stays in the file.
+      writer.finish();
+      output.flush();
+      CannotReadInputFile();
     }
     input.setstate(std::ios::eofbit | std::ios::failbit);
     writer.put(table.end);
@@ -245,4 +295,5 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
 
   output.flush();
   if (!output.good()) CannotWriteCompressedFile();
+  RequireCountedLength(bytesRead, inputLength);
 }

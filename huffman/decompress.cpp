@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "bitstream/bit_state.h"
+#include "bitstream/read_block.h"
 #include "huffman/block_writer.h"
 #include "huffman/codec_threads.h"
 #include "huffman/decode_tables.h"
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "huffman/parallel_decoder.h"
 #include "huffman/parallel_limits.h"
 #include "huffman/worker_pool.h"
@@ -27,9 +29,11 @@
 
 namespace {
 
-[[noreturn]] void CannotWriteUncompressedFile() {
-  FatalError("Decompression failed. Cannot write the uncompressed file.");
-}
+[[noreturn]] void CannotWriteUncompressedFile() { FatalError(kCannotWriteUncompressedFile); }
+
+// A read error of the compressed file, reported once the bytes decoded
+// before it are in the output.
+[[noreturn]] void CannotReadCompressedFile() { FatalError(kCannotReadCompressedFile); }
 
 constexpr std::streamsize kReadBlockSize = 64 * 1024;
 constexpr size_t kReadSlack = 16;
@@ -177,7 +181,8 @@ class BulkDecoder {
     blockOffset += ptr - block.data();
     std::memmove(block.data(), ptr, kept);
     ptr = block.data();
-    std::streamsize got = source->sgetn(reinterpret_cast<char*>(block.data() + kept), kReadBlockSize - kept);
+    // A read error ends the data here; the stream's badbit tells it apart.
+    std::streamsize got = ReadBlock(input, block.data() + kept, kReadBlockSize - kept);
     if (got <= 0) atEndOfFile = true;
     end = block.data() + kept + (got > 0 ? got : 0);
   }
@@ -241,9 +246,7 @@ bool FitsTheParallelDecoder(ibitstream& input) {
 void LeaveInputAsReadbitWould(ibitstream& input, bool finished, std::streamoff lastBit, bool fetchedAnyByte,
                               std::streamoff dataEnd) {
   if (finished) {
-    std::streambuf* source = input.rdbuf();
-    source->pubseekpos(lastBit / 8, std::ios::in);
-    int lastByte = source->sbumpc();
+    int lastByte = ReadByteAt(input, lastBit / 8);
     BitStreamAccess::set(input, {static_cast<int>(lastBit % 8) + 1, lastByte, input.tellg()});
     return;
   }
@@ -276,6 +279,7 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     bool finished = DecodeBitByBit(*this, input, output);
     output.flush();
     if (!output.good()) CannotWriteUncompressedFile();
+    if (!finished && input.bad()) CannotReadCompressedFile();
     if (!finished) LeftoverBits();
     return;
   }
@@ -290,9 +294,17 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
       WorkerPool pool(threads);
       ParallelDecoder decoder(tables, pool, meanCodeLength());
       decoded = decoder.decode(
-          [source](unsigned char* to, size_t length) {
-            std::streamsize got = source->sgetn(reinterpret_cast<char*>(to), static_cast<std::streamsize>(length));
-            return got > 0 ? static_cast<size_t>(got) : size_t{0};
+          [&input](unsigned char* to, size_t length) {
+            // In blocks as the single-threaded decoder reads: a read error
+            // ends the data at the same block (badbit tells it apart).
+            size_t got = 0;
+            while (got < length) {
+              std::streamsize block = std::min<std::streamsize>(kReadBlockSize, static_cast<std::streamsize>(length - got));
+              std::streamsize more = ReadBlock(input, to + got, block);
+              if (more <= 0) break;
+              got += static_cast<size_t>(more);
+            }
+            return got;
           },
           [&writer](std::vector<Piece> pieces) {
             writer.submit(std::move(pieces));
@@ -309,6 +321,7 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
                              decoded.bytesRead > 0, dataEnd);
     output.flush();
     if (!written || !output.good()) CannotWriteUncompressedFile();
+    if (!decoded.finished && input.bad()) CannotReadCompressedFile();
     if (!decoded.finished) LeftoverBits();
     return;
   }
@@ -323,5 +336,6 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
   // What was decoded is in the file before any failure is reported.
   output.flush();
   if (!written || !output.good()) CannotWriteUncompressedFile();
+  if (!finished && input.bad()) CannotReadCompressedFile();
   if (!finished) LeftoverBits();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bitstream/read_block.h"
 #include "huffman/byte_histogram.h"
 #include "huffman/limits.h"
 #include "huffman/pqueue.h"
@@ -41,9 +42,9 @@ void Encoding::countFrequencies(std::istream& input) {
   if (input.good() && input.rdbuf() != nullptr) {
     if (input.tie() != nullptr) input.tie()->flush();
     std::vector<unsigned char> block(kCountBlockSize);
-    std::streambuf* buffer = input.rdbuf();
     for (;;) {
-      std::streamsize got = buffer->sgetn(reinterpret_cast<char*>(block.data()), kCountBlockSize);
+      // A read error ends the count with badbit set, as it would end get.
+      std::streamsize got = ReadBlock(input, block.data(), kCountBlockSize);
       if (got <= 0) break;
       total += static_cast<uint64_t>(got);
       if (total >= kInputLimit) FatalError(InputTooLargeMessage("Encoding failed."));

@@ -3,11 +3,14 @@
 #include <cstdint>
 
 #include "huffman/encoding.h"
+#include "huffman/failure_messages.h"
 #include "vx/support.h"
 
 namespace {
 
-[[noreturn]] void TableNotInFormat() {
+// A read error (badbit) is not a table in another format.
+[[noreturn]] void TableNotInFormat(const std::istream& input) {
+  if (input.bad()) FatalError(kCannotReadCompressedFile);
   FatalError("Decoding failed. Can't read encoding table. File header is not in expected format.");
 }
 
@@ -27,14 +30,14 @@ void Encoding::readEncodingTable(std::istream& input) {
     frequencies[s] = 0;
     bitpatterns[s].clear();
   }
-  if (input.get() != 'S' || input.get() != 'E') TableNotInFormat();
+  if (input.get() != 'S' || input.get() != 'E') TableNotInFormat(input);
   for (;;) {
     int symbol;
     input >> symbol;
-    if (input.fail() || symbol < -1 || symbol > END_SYMBOL || input.get() != '=') TableNotInFormat();
+    if (input.fail() || symbol < -1 || symbol > END_SYMBOL || input.get() != '=') TableNotInFormat(input);
     if (symbol == -1) break;
     input >> frequencies[symbol];
-    if (input.fail() || frequencies[symbol] < 0 || input.get() != '|') TableNotInFormat();
+    if (input.fail() || frequencies[symbol] < 0 || input.get() != '|') TableNotInFormat(input);
   }
   frequencies[END_SYMBOL] = 1;
 
@@ -42,7 +45,7 @@ void Encoding::readEncodingTable(std::istream& input) {
   // integer; a table whose counts add up to more is not one we wrote.
   uint64_t total = 0;
   for (int s = 0; s < NUM_SYMBOLS; s++) total += static_cast<uint64_t>(frequencies[s]);
-  if (total > INT32_MAX) TableNotInFormat();
+  if (total > INT32_MAX) TableNotInFormat(input);
 
   buildEncoding();
 }

@@ -1,1 +1,1 @@
-target_sources(vx PRIVATE ${CMAKE_CURRENT_LIST_DIR}/bitmap_file.cpp)
+target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/bitmap_file.cpp)

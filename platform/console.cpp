@@ -24,6 +24,7 @@ constexpr std::string_view kDefaultColors = "\x1b[0m";
 constexpr std::string_view kEraseBelow = "\x1b[J";
 
 std::atomic<bool> consoleIsTerminal{false};
+std::atomic<bool> sequencesAllowed{false};
 std::atomic<bool> titlePushed{false};
 std::atomic<bool> colorsSet{false};
 std::atomic<bool> consoleReleased{false};
@@ -31,6 +32,9 @@ std::atomic<bool> consoleReleased{false};
 std::mutex inputModeLock;  // guards the two below
 bool inputModeChanged = false;
 termios savedInputMode{};
+bool echoTurnedOff = false;  // by ShowConsolePrompt, until ClearConsolePrompt
+termios modeBeforePrompt{};
+std::size_t promptLength = 0;
 
 bool IsOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 
@@ -47,11 +51,21 @@ void WriteToTerminal(std::string_view bytes) {
 
 void ReleaseAtExit() { ReleaseConsole(); }
 
+// The terminal conventions: a terminal that names no type or calls itself
+// dumb takes no control sequences, and a set NO_COLOR asks for none.
+bool TerminalTakesSequences() {
+  const char* type = std::getenv("TERM");
+  const char* noColor = std::getenv("NO_COLOR");
+  if (type == nullptr || *type == '\0' || std::string_view(type) == "dumb") return false;
+  return noColor == nullptr || *noColor == '\0';
+}
+
 }  // namespace
 
 bool AttachConsole() {
   if (!IsOpen(STDIN_FILENO) || !IsOpen(STDOUT_FILENO) || !IsOpen(STDERR_FILENO)) return false;
   consoleIsTerminal = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+  sequencesAllowed = consoleIsTerminal && TerminalTakesSequences();
   if (consoleIsTerminal) std::atexit(ReleaseAtExit);
   return true;
 }
@@ -59,12 +73,12 @@ bool AttachConsole() {
 bool ConsoleIsTerminal() { return consoleIsTerminal; }
 
 void SaveConsoleTitle() {
-  if (!consoleIsTerminal || titlePushed.exchange(true)) return;
+  if (!sequencesAllowed || titlePushed.exchange(true)) return;
   WriteToTerminal(kPushTitle);
 }
 
 void WriteConsoleTitle(std::string_view title) {
-  if (!consoleIsTerminal || consoleReleased) return;
+  if (!sequencesAllowed || consoleReleased) return;
   std::string sequence = "\x1b]0;";
   for (char c : title) {
     unsigned char byte = static_cast<unsigned char>(c);
@@ -75,7 +89,7 @@ void WriteConsoleTitle(std::string_view title) {
 }
 
 void SetConsoleColors() {
-  if (!consoleIsTerminal) return;
+  if (!sequencesAllowed) return;
   colorsSet = true;
   std::string sequence(kBlackOnBrightWhite);
   sequence += kEraseBelow;
@@ -108,6 +122,38 @@ void MakeStandardStreamsUnbuffered() {
   std::ios::sync_with_stdio(true);
 }
 
+void ShowConsolePrompt(std::string_view prompt) {
+  if (!consoleIsTerminal || consoleReleased) return;
+  {
+    std::lock_guard<std::mutex> hold(inputModeLock);
+    termios mode{};
+    if (::tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO)) {
+      modeBeforePrompt = mode;
+      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      echoTurnedOff = ::tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) == 0;
+    }
+    promptLength = prompt.size();
+  }
+  WriteToTerminal(prompt);
+}
+
+void ClearConsolePrompt() {
+  if (!consoleIsTerminal || consoleReleased) return;
+  std::lock_guard<std::mutex> hold(inputModeLock);
+  // Back over the prompt, blanks over it, and back again: plain characters
+  // that every terminal takes, the dumb ones included. With echo off the
+  // Enter left the cursor right behind the prompt.
+  std::string erase(promptLength, '\b');
+  erase.append(promptLength, ' ');
+  erase.append(promptLength, '\b');
+  WriteToTerminal(erase);
+  promptLength = 0;
+  if (echoTurnedOff) {
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modeBeforePrompt);
+    echoTurnedOff = false;
+  }
+}
+
 bool ReadConsoleSize(int& rows, int& columns) {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
@@ -136,7 +182,10 @@ void ReleaseConsole() {
   if (inputModeChanged) {
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInputMode);
     inputModeChanged = false;
+  } else if (echoTurnedOff) {
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modeBeforePrompt);
   }
+  echoTurnedOff = false;
 }
 
 }  // namespace platform

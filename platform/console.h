@@ -3,8 +3,9 @@
 // When standard input and standard output are both terminals, the console is
 // titled and coloured through the terminal's control sequences, and given back
 // as it was when the program ends (also when it ends through exit() without
-// the host's clean-up). On pipes and files nothing here writes a single byte,
-// so transcripts stay exact.
+// the host's clean-up). A terminal whose TERM is unset or "dumb", or a set
+// NO_COLOR, gets no control sequences at all. On pipes and files nothing here
+// writes a single byte, so transcripts stay exact.
 #pragma once
 
 #include <string_view>
@@ -17,6 +18,13 @@ bool AttachConsole();
 
 // True after AttachConsole when standard input and output are terminals.
 bool ConsoleIsTerminal();
+
+// On a terminal, writes `prompt` where the cursor stands and turns echo off
+// until ClearConsolePrompt, which takes the prompt off the screen again once
+// its answer has come, leaving the cursor where the prompt began. Nothing on
+// pipes and files.
+void ShowConsolePrompt(std::string_view prompt);
+void ClearConsolePrompt();
 
 // Pushes the terminal's present title on its title stack (restored by
 // ReleaseConsole), then sets the title. Control bytes in the title are shown
@@ -44,8 +52,8 @@ bool ReadConsoleSize(int& rows, int& columns);
 // (typed ahead, or in a pipe), or input has ended. Never consumes input.
 bool ConsoleInputReady();
 
-// Gives the terminal back: colours, input mode and title as they were. Only
-// the first call acts.
+// Gives the terminal back: colours, input mode (echo included) and title as
+// they were. Only the first call acts.
 void ReleaseConsole();
 
 }  // namespace platform

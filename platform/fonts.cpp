@@ -1,6 +1,9 @@
 // Fonts: fontconfig finds the face, FreeType sizes it and renders glyphs.
 #include "platform/fonts.h"
 
+#include "platform/glyph_ink_store.h"
+#include "platform/windows1252.h"
+
 #include <atomic>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -55,6 +59,9 @@ FT_Library FreeTypeLibrary() {
   }();
   return library;
 }
+
+// A glyph bitmap larger than this is not left with its face.
+constexpr std::size_t kLargeGlyphBitmapBytes = 16 * 1024;
 
 // Glyphs are hinted for one-bit output; measuring and drawing both use these.
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
@@ -205,17 +212,35 @@ class FontFace {
   }
 };
 
-struct Font::Glyph {
-  int advance = 0;   // pixels
-  int left = 0;      // bitmap's left edge relative to the pen
-  int top = 0;       // bitmap's top row above the baseline
+struct Font::GlyphMetrics {
+  bool known = false;
+  int advance = 0;  // pixels
+  int left = 0;     // ink's left edge relative to the pen
+  int top = 0;      // ink's top row above the baseline
   int width = 0;
   int rows = 0;
-  std::vector<std::uint8_t> ink;  // width x rows, one byte per pixel
 };
 
+namespace {
+
+GlyphInkStore& InkStore() {
+  static GlyphInkStore store(kGlyphInkBudget);
+  return store;
+}
+
+}  // namespace
+
 Font::Font() : face_(std::make_unique<FontFace>()) {}
-Font::~Font() = default;
+
+Font::~Font() {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  for (auto& slot : ink_) InkStore().Release(slot);
+}
+
+std::size_t Font::GlyphInkBytes() {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  return InkStore().bytes();
+}
 
 std::unique_ptr<Font> Font::Open(const FontRequest& request) {
   if (request.faceName.size() > kMaxFaceNameLength) return nullptr;
@@ -270,16 +295,12 @@ std::unique_ptr<Font> Font::Open(const FontRequest& request) {
   return font;
 }
 
-const Font::Glyph& Font::GlyphFor(unsigned char byte) const {
-  std::unique_ptr<Glyph>& slot = glyphs_[byte];
-  if (slot) return *slot;
-  slot = std::make_unique<Glyph>();
-  Glyph& glyph = *slot;
-
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+bool Font::LoadGlyph(unsigned char byte) const {
+  GlyphMetrics& glyph = glyphs_[byte];
+  glyph.known = true;
   FT_Face face = face_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, byte);  // Latin-1 byte = code point
-  if (FT_Load_Glyph(face, index, kGlyphLoadFlags) != 0) return glyph;
+  const FT_UInt index = FT_Get_Char_Index(face, Windows1252CodePoint(byte));
+  if (FT_Load_Glyph(face, index, kGlyphLoadFlags) != 0) return false;
   FT_GlyphSlot slotData = face->glyph;
   if (face_->emboldenGlyphs && slotData->format == FT_GLYPH_FORMAT_OUTLINE) {
     const FT_Pos strength = std::max<FT_Pos>(64, FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
@@ -287,56 +308,119 @@ const Font::Glyph& Font::GlyphFor(unsigned char byte) const {
     slotData->advance.x += (strength + 63) & ~63;
   }
   glyph.advance = static_cast<int>((slotData->advance.x + 32) >> 6);
-  if (FT_Render_Glyph(slotData, FT_RENDER_MODE_MONO) != 0) return glyph;
+  if (FT_Render_Glyph(slotData, FT_RENDER_MODE_MONO) != 0) return false;
 
   const FT_Bitmap& bitmap = slotData->bitmap;
   glyph.left = slotData->bitmap_left;
   glyph.top = slotData->bitmap_top;
   glyph.width = static_cast<int>(bitmap.width);
   glyph.rows = static_cast<int>(bitmap.rows);
-  glyph.ink.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
-  for (int y = 0; y < glyph.rows; ++y) {
-    const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-    for (int x = 0; x < glyph.width; ++x)
-      glyph.ink[static_cast<std::size_t>(y) * glyph.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-  }
+  if (glyph.width == 0 || glyph.rows == 0) return true;
+  auto ink = std::make_unique<GlyphInk>();
+  ink->pitch = (glyph.width + 7) / 8;
+  ink->rows = glyph.rows;
+  ink->bits.resize(static_cast<std::size_t>(ink->pitch) * glyph.rows);
+  for (int y = 0; y < glyph.rows; ++y)
+    std::memcpy(ink->bits.data() + static_cast<std::size_t>(y) * ink->pitch,
+                bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, static_cast<std::size_t>(ink->pitch));
+  InkStore().Put(ink_[byte], std::move(ink));
+  // A large bitmap would stay with the face until its next glyph: loading
+  // an unscaled outline, which needs no bitmap, gives it back.
+  if (static_cast<std::size_t>(std::abs(bitmap.pitch)) * bitmap.rows > kLargeGlyphBitmapBytes)
+    FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE);
+  return true;
+}
+
+const Font::GlyphMetrics& Font::MetricsFor(unsigned char byte) const {
+  const GlyphMetrics& glyph = glyphs_[byte];
+  if (!glyph.known) LoadGlyph(byte);
   return glyph;
 }
 
+const GlyphInk* Font::InkFor(unsigned char byte) const {
+  const GlyphMetrics& glyph = MetricsFor(byte);
+  if (glyph.width == 0 || glyph.rows == 0) return nullptr;
+  if (!ink_[byte]) LoadGlyph(byte);  // given up for the budget: rendered again
+  GlyphInk* ink = ink_[byte].get();
+  if (ink) InkStore().Touch(*ink);
+  return ink;
+}
+
 long long Font::TextWidth(std::string_view text) const {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
   long long width = 0;
-  for (unsigned char c : text) width += GlyphFor(c).advance;
+  for (unsigned char c : text) width += MetricsFor(c).advance;
   return width;
 }
 
-TextMask Font::RenderMask(std::string_view text, long long firstColumn, int columns) const {
-  if (columns < 0) columns = static_cast<int>(std::max(0LL, TextWidth(text) - firstColumn));
-  TextMask mask;
-  mask.width = columns;
-  mask.height = metrics_.cellHeight;
-  mask.bits.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
-  const long long boxWidth = TextWidth(text);
-  const long long windowLeft = std::max(0LL, firstColumn);
-  const long long windowRight = std::min(boxWidth, firstColumn + columns);
+TextExtent Font::Extent(std::string_view text) const {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  TextExtent extent;
+  bool anyInk = false;
   // Invariant: penX is the box column where the next glyph's origin lies.
   long long penX = 0;
   for (unsigned char c : text) {
-    const Glyph& glyph = GlyphFor(c);
+    const GlyphMetrics& glyph = MetricsFor(c);
+    if (glyph.width > 0 && glyph.rows > 0) {
+      const long long left = penX + glyph.left;
+      const int top = metrics_.ascent - glyph.top;
+      if (!anyInk) {
+        extent.inkLeft = left, extent.inkRight = left + glyph.width;
+        extent.inkTop = top, extent.inkBottom = top + glyph.rows;
+        anyInk = true;
+      } else {
+        extent.inkLeft = std::min(extent.inkLeft, left);
+        extent.inkRight = std::max(extent.inkRight, left + glyph.width);
+        extent.inkTop = std::min(extent.inkTop, top);
+        extent.inkBottom = std::max(extent.inkBottom, top + glyph.rows);
+      }
+    }
+    penX += glyph.advance;
+  }
+  extent.width = penX;
+  return extent;
+}
+
+TextMask Font::RenderMask(std::string_view text, long long firstColumn, int columns, int firstRow,
+                          int rows) const {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  TextMask mask;
+  mask.left = firstColumn;
+  mask.top = firstRow;
+  mask.width = std::max(0, columns);
+  mask.height = std::max(0, rows);
+  mask.bits.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
+  const long long windowRight = firstColumn + mask.width;
+  const int windowBottom = firstRow + mask.height;
+  long long penX = 0;
+  for (unsigned char c : text) {
+    const GlyphMetrics& glyph = MetricsFor(c);
     const long long glyphLeft = penX + glyph.left;
     penX += glyph.advance;
-    if (glyphLeft >= windowRight || glyphLeft + glyph.width <= windowLeft) continue;
-    const int originY = metrics_.ascent - glyph.top;
-    // Only the part of the glyph inside both the box and the window is set.
-    const int x0 = static_cast<int>(std::max(0LL, windowLeft - glyphLeft));
+    const int glyphTop = metrics_.ascent - glyph.top;
+    if (glyphLeft >= windowRight || glyphLeft + glyph.width <= firstColumn) continue;
+    if (glyphTop >= windowBottom || glyphTop + glyph.rows <= firstRow) continue;
+    const GlyphInk* ink = InkFor(c);
+    if (!ink) continue;
+    // Only the part of the glyph inside the window is set.
+    const int x0 = static_cast<int>(std::max(0LL, firstColumn - glyphLeft));
     const int x1 = static_cast<int>(std::min<long long>(glyph.width, windowRight - glyphLeft));
-    const int y0 = std::max(0, -originY), y1 = std::min(glyph.rows, mask.height - originY);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (glyph.ink[static_cast<std::size_t>(y) * glyph.width + x])
-          mask.bits[static_cast<std::size_t>(originY + y) * mask.width +
-                    static_cast<std::size_t>(glyphLeft + x - firstColumn)] = 1;
+    const int y0 = std::max(0, firstRow - glyphTop), y1 = std::min(glyph.rows, windowBottom - glyphTop);
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* in = ink->bits.data() + static_cast<std::size_t>(y) * ink->pitch;
+      std::uint8_t* out = mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) * mask.width +
+                          static_cast<std::size_t>(glyphLeft - firstColumn);
+      for (int x = x0; x < x1; ++x) out[x] |= (in[x >> 3] >> (7 - (x & 7))) & 1;
+    }
   }
   return mask;
+}
+
+TextMask Font::RenderMask(std::string_view text) const {
+  const TextExtent e = Extent(text);
+  const int top = e.DrawnTop();
+  return RenderMask(text, e.DrawnLeft(), static_cast<int>(e.DrawnRight() - e.DrawnLeft()), top,
+                    e.DrawnBottom(metrics_.cellHeight) - top);
 }
 
 void KeepFontconfigOpenAtExit() { fontconfigShared = true; }

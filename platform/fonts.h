@@ -1,13 +1,23 @@
 // Fonts of the system: finding a face by name, its metrics in pixels, and
 // the glyphs of a text as a one-bit mask.
 //
-// Text is a byte string in the platform's single-byte character set, which
-// here is Latin-1 (ISO 8859-1): byte b stands for the character U+00b.
-// Glyphs are rendered monochrome and hinted, and a text is measured with the
-// very glyphs it is drawn with, so a measured width always equals the
-// advance that drawing the text covers.
+// Text is a byte string in code page 1252 (platform/windows1252.h): byte b
+// stands for the character Windows1252CodePoint(b), for drawing and
+// measuring alike. Glyphs are rendered monochrome and hinted, and a text is
+// measured with the very glyphs it is drawn with, so a measured width always
+// equals the advance that drawing the text covers.
+//
+// Memory is bounded whatever sizes a program asks for: each font keeps the
+// metrics of the glyphs it has met (a few bytes each), while the glyphs'
+// ink, which grows with the square of the size, lives in one process-wide
+// store of at most kGlyphInkBudget bytes that gives up the least recently
+// used glyphs first. All of it, and FreeType itself, is used under one lock:
+// fonts may be used from several threads at once.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,12 +53,33 @@ struct FontMetrics {
   int cellHeight = 0;
 };
 
-// A text rendered as one bit per pixel: `width` x `height` pixels, one byte
-// per pixel (1 = glyph ink, 0 = nothing), rows top first. The text's box is
-// as wide as its advance and as high as the font's cell; the baseline is
-// row `ascent`. Ink that a glyph would put outside the box is clipped, and
-// where glyphs overlap their ink is set once.
+// Where a text's pixels lie, relative to its box: the box is TextWidth
+// columns wide from column 0 and one cell high from row 0, the baseline at
+// row `ascent`. Glyph ink may reach past the box on any side (an italic f
+// past its advance, the tail of a j left of its origin, accents above the
+// cell); [inkLeft, inkRight) x [inkTop, inkBottom) is the ink's extent,
+// empty (all zero) when the text has no ink.
+struct TextExtent {
+  long long width = 0;
+  long long inkLeft = 0;
+  long long inkRight = 0;
+  int inkTop = 0;
+  int inkBottom = 0;
+
+  // The columns and rows that drawing the text touches: the box and the ink.
+  long long DrawnLeft() const { return std::min(0LL, inkLeft); }
+  long long DrawnRight() const { return std::max(width, inkRight); }
+  int DrawnTop() const { return std::min(0, inkTop); }
+  int DrawnBottom(int cellHeight) const { return std::max(cellHeight, inkBottom); }
+};
+
+// A part of a text rendered as one bit per pixel: `width` x `height` pixels
+// whose first column and row are column `left` and row `top` of the text's
+// box (see TextExtent), one byte per pixel (1 = glyph ink, 0 = nothing),
+// rows top first. Where glyphs overlap their ink is set once.
 struct TextMask {
+  long long left = 0;
+  int top = 0;
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> bits;
@@ -56,9 +87,14 @@ struct TextMask {
   bool InkAt(int x, int y) const { return bits[static_cast<std::size_t>(y) * width + x] != 0; }
 };
 
-class FontFace;
+// The most bytes of glyph ink kept for all fonts together.
+inline constexpr std::size_t kGlyphInkBudget = std::size_t{16} << 20;
 
-// One font: a face at one size and style. Cheap to move, not copyable.
+class FontFace;
+struct GlyphInk;
+
+// One font: a face at one size and style. Not copyable; safe to use from
+// several threads at once.
 class Font {
  public:
   // Opens the font, or returns nullptr when the system lacks the face asked
@@ -86,23 +122,35 @@ class Font {
   // Width of the text in pixels: the sum of the glyph advances (64 bits: a
   // long enough text is wider than an int).
   long long TextWidth(std::string_view text) const;
-  // The text's glyphs in its box of TextWidth(text) x Metrics().cellHeight
-  // pixels, or only the columns [firstColumn, firstColumn + columns) of it
-  // (columns < 0: to the box's right edge), so that a text far wider than
-  // the surface costs no more than the part that shows.
-  TextMask RenderMask(std::string_view text, long long firstColumn = 0, int columns = -1) const;
+  // The text's width and the extent of its ink.
+  TextExtent Extent(std::string_view text) const;
+  // The text's glyphs in columns [firstColumn, firstColumn + columns) and
+  // rows [firstRow, firstRow + rows) of its box's coordinates, so that a
+  // text far wider than the surface costs no more than the part that shows.
+  TextMask RenderMask(std::string_view text, long long firstColumn, int columns, int firstRow, int rows) const;
+  // All that drawing the text touches: the box and all of the ink.
+  TextMask RenderMask(std::string_view text) const;
+
+  // Bytes of glyph ink held for all fonts (at most kGlyphInkBudget).
+  static std::size_t GlyphInkBytes();
 
  private:
-  struct Glyph;
+  struct GlyphMetrics;
   Font();
-  const Glyph& GlyphFor(unsigned char byte) const;
+  // Both need the lock held.
+  const GlyphMetrics& MetricsFor(unsigned char byte) const;
+  const GlyphInk* InkFor(unsigned char byte) const;
+  // Loads and renders the glyph of a byte; false when FreeType cannot.
+  bool LoadGlyph(unsigned char byte) const;
 
   std::string faceName_;
   std::string fileFamily_;
   FontMetrics metrics_;
   std::unique_ptr<FontFace> face_;
-  // Glyphs are rendered on first use; one slot for each byte value.
-  mutable std::vector<std::unique_ptr<Glyph>> glyphs_;
+  // Metrics of the glyphs met so far, one slot for each byte value, kept
+  // for the font's life; their ink comes and goes with the store's budget.
+  mutable std::vector<GlyphMetrics> glyphs_;
+  mutable std::array<std::unique_ptr<GlyphInk>, 256> ink_;
 };
 
 // Face names are held in buffers of 50 bytes with their terminating zero.

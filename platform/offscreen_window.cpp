@@ -1,15 +1,19 @@
-// The off-screen window: a message queue, timers and a screen copy, all in
-// memory. One mutex guards the window's fields; the procedure always runs on
-// the window thread without it held.
+// The off-screen window: the shared message queue, timers and a screen copy,
+// all in memory. One mutex guards the window's fields and is held whenever
+// the queue is filled, so that the waiting window thread wakes; the
+// procedure always runs on the window thread without it held.
 #include "platform/offscreen_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include "platform/window_message_queue.h"
 
 namespace platform {
 namespace {
@@ -108,30 +112,20 @@ class OffScreenWindow final : public WindowBackend {
         callDone_.notify_all();
         continue;
       }
-      if (!posted_.empty()) {
-        WindowMessage message = posted_.front();
-        posted_.pop_front();
-        return message;
-      }
-      if (quitCode_) {
-        WindowMessage quit;
-        quit.kind = WindowMessageKind::Quit;
-        quit.exitCode = *quitCode_;
-        quitCode_.reset();
-        return quit;
-      }
+      if (std::optional<WindowMessage> next = queue_.Take()) return *next;
       Clock::time_point now = Clock::now();
       Clock::time_point nextDue = Clock::time_point::max();
+      bool ticked = false;
       for (auto& [id, timer] : timers_) {
         if (timer.due <= now) {
           timer.due = now + timer.period;
-          WindowMessage tick;
-          tick.kind = WindowMessageKind::Timer;
-          tick.timerId = id;
-          return tick;
+          queue_.PostTimer(id);
+          ticked = true;
+          break;
         }
         nextDue = std::min(nextDue, timer.due);
       }
+      if (ticked) continue;
       if (nextDue == Clock::time_point::max()) {
         wake_.wait(hold);
       } else {
@@ -142,7 +136,7 @@ class OffScreenWindow final : public WindowBackend {
 
   void PostQuit(int exitCode) override {
     std::lock_guard<std::mutex> hold(lock_);
-    quitCode_ = exitCode;
+    queue_.PostQuit(exitCode);
     wake_.notify_all();
   }
 
@@ -191,6 +185,8 @@ class OffScreenWindow final : public WindowBackend {
 
   ScreenSize DesktopSize() override { return desktop_; }
   int ColorCount() override { return -1; }
+  // Only a program that acts as the person (PostOffScreenInput) moves it.
+  bool HasPointer() override { return pointerPosted_.load(); }
 
   void CopyImageToClipboard(const raster::Bitmap& image) override {
     std::lock_guard<std::mutex> hold(lock_);
@@ -263,7 +259,8 @@ class OffScreenWindow final : public WindowBackend {
   bool PostInput(const WindowMessage& message) {
     std::lock_guard<std::mutex> hold(lock_);
     if (!alive_) return false;
-    posted_.push_back(message);
+    if (message.kind == WindowMessageKind::Mouse) pointerPosted_ = true;
+    queue_.Post(message);
     wake_.notify_all();
     return true;
   }
@@ -273,11 +270,6 @@ class OffScreenWindow final : public WindowBackend {
     std::chrono::milliseconds period;
     Clock::time_point due;
   };
-
-  std::thread::id WindowThread() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return windowThread_;
-  }
 
   bool Send(const std::shared_ptr<SentCall>& call, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> hold(lock_);
@@ -336,15 +328,15 @@ class OffScreenWindow final : public WindowBackend {
   std::thread::id windowThread_;
   WindowProcedure procedure_;
   bool alive_ = false;
+  std::atomic<bool> pointerPosted_{false};  // a mouse message came through PostInput
   std::string title_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   raster::Bitmap screen_;
   MenuBar menu_;
   CursorShape cursor_ = CursorShape::Cross;
   std::optional<raster::Bitmap> clipboard_;
-  std::deque<WindowMessage> posted_;
+  WindowMessageQueue queue_;
   std::deque<std::shared_ptr<SentCall>> sent_;
-  std::optional<int> quitCode_;
   std::map<int, Timer> timers_;
   ScreenSize desktop_;
 };

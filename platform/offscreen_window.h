@@ -37,6 +37,7 @@ bool IsOffScreenMenuItemChecked(int id);
 std::optional<raster::Bitmap> OffScreenClipboard();
 // Hands `message` to the window's loop as if the person had caused it
 // (a mouse move, a menu command, a typed character). False without a window.
+// The window has a pointer (HasPointer) once a mouse message came this way.
 bool PostOffScreenInput(const WindowMessage& message);
 
 }  // namespace platform

@@ -1,1 +1,12 @@
-target_sources(vx PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp)
+# Pictures: libpng, libjpeg-turbo and giflib decode their formats; BMP has a
+# reader of its own.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(GIF REQUIRED)
+target_sources(vx_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bmp_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gif_decoder.cpp)
+target_link_libraries(vx_platform PRIVATE PNG::PNG JPEG::JPEG GIF::GIF)

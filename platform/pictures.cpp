@@ -1,37 +1,18 @@
-// Picture files: POSIX file reads, stb_image decoding.
+// Picture files: POSIX file reads, and the choice of decoder by the file's
+// first bytes.
 #include "platform/pictures.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <mutex>
 #include <new>
 
-// The decoder is compiled here, with internal linkage so that it can never
-// clash with another copy in the program, and for the four formats only.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_NO_STDIO
-#define STBI_ONLY_BMP
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_GIF
-#define STBI_MAX_DIMENSIONS 16384
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "platform/picture_decoders.h"
 
 namespace platform {
-
-static_assert(STBI_MAX_DIMENSIONS == kMaxPictureSide);
 
 namespace {
 
@@ -49,21 +30,52 @@ class FileDescriptor {
   int fd_;
 };
 
+using picture_decoding::DecodeJob;
+using picture_decoding::Outcome;
+
+Outcome RunDecoder(const DecodeJob& job, Picture& picture) {
+  namespace d = picture_decoding;
+  if (job.size == 0) return d::Refuse("empty file");
+  if (d::LooksLikePng(job.bytes, job.size)) return d::DecodePng(job, picture);
+  if (d::LooksLikeJpeg(job.bytes, job.size)) return d::DecodeJpeg(job, picture);
+  if (d::LooksLikeGif(job.bytes, job.size)) return d::DecodeGif(job, picture);
+  if (d::LooksLikeBmp(job.bytes, job.size)) return d::DecodeBmp(job, picture);
+  // Too few bytes to tell the kind: more of the file may tell.
+  if (job.size < 8 && job.fileSize > job.size) return Outcome{DecodeResult::NeedsMore, "header cut short"};
+  return d::Refuse("not a picture of a known kind");
+}
+
 }  // namespace
 
-FileReadResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+bool picture_decoding::AllocatePixels(Picture& picture, int width, int height) {
+  try {
+    picture.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  } catch (const std::bad_alloc&) {
+    picture.rgba = PixelBuffer();
+    return false;
+  }
+  picture.width = width;
+  picture.height = height;
+  return true;
+}
+
+FileReadResult ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                             std::uint64_t& fileSize) {
   bytes.clear();
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  fileSize = 0;
+  // Without blocking: opening a pipe for reading would otherwise wait for a
+  // writer. The kind of file is checked before anything is read.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) return FileReadResult::CannotOpen;
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return FileReadResult::SizeUnknown;
-  // Only a plain file is a picture file: a folder or a device cannot be opened as one.
+  // Only a plain file is a picture file: a folder, a device or a pipe is not.
   if (!S_ISREG(info.st_mode)) return FileReadResult::CannotOpen;
   if (info.st_size < 0) return FileReadResult::SizeUnknown;
-  const auto size = static_cast<std::uint64_t>(info.st_size);
-  if (size > kMaxPictureFileBytes) return FileReadResult::NoMemory;
+  fileSize = static_cast<std::uint64_t>(info.st_size);
+  if (fileSize > kMaxPictureFileBytes) return FileReadResult::NoMemory;
   try {
-    bytes.resize(static_cast<std::size_t>(size));
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, limit)));
   } catch (const std::bad_alloc&) {
     return FileReadResult::NoMemory;
   }
@@ -83,33 +95,37 @@ FileReadResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>&
   return FileReadResult::Read;
 }
 
-bool DecodePicture(const std::vector<std::uint8_t>& bytes, Picture& picture, std::string& failureReason) {
-  // The decoder reports its failure reason through a per-thread slot; the
-  // lock keeps decodes of several threads from interleaving anyway.
-  static std::mutex decoderLock;
-  std::lock_guard<std::mutex> guard(decoderLock);
+DecodeResult DecodePicture(const std::uint8_t* bytes, std::size_t size, const PictureLimits& limits,
+                           Picture& picture, std::string& failureReason) {
   picture = Picture{};
-  if (bytes.empty()) {
-    failureReason = "empty file";
-    return false;
+  failureReason.clear();
+  const DecodeJob job{bytes, size, size, limits, false};
+  Outcome outcome = RunDecoder(job, picture);
+  if (outcome.result == DecodeResult::NeedsMore) outcome = picture_decoding::Refuse(outcome.reason);
+  if (outcome.result != DecodeResult::Decoded) {
+    picture = Picture{};
+    failureReason = outcome.reason.empty() ? "unknown failure" : outcome.reason;
   }
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-    failureReason = "file too large";
-    return false;
+  return outcome.result;
+}
+
+DecodeResult MeasurePicture(const std::uint8_t* bytes, std::size_t size, std::uint64_t fileSize,
+                            const PictureLimits& limits, int& width, int& height, std::string& failureReason) {
+  width = height = 0;
+  failureReason.clear();
+  Picture header;
+  const DecodeJob job{bytes, size, std::max<std::uint64_t>(fileSize, size), limits, true};
+  Outcome outcome = RunDecoder(job, header);
+  // Out of bytes with nothing more in the file is a truncated file.
+  if (outcome.result == DecodeResult::NeedsMore && job.fileSize <= size)
+    outcome = picture_decoding::Refuse("premature end of data");
+  if (outcome.result == DecodeResult::Decoded) {
+    width = header.width;
+    height = header.height;
+  } else {
+    failureReason = outcome.reason.empty() ? "unknown failure" : outcome.reason;
   }
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                                          &channels, 4);
-  if (!pixels) {
-    const char* reason = stbi_failure_reason();
-    failureReason = reason ? reason : "unknown failure";
-    return false;
-  }
-  picture.width = width;
-  picture.height = height;
-  picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-  stbi_image_free(pixels);
-  return true;
+  return outcome.result;
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 # The drawing engine: bitmaps and the painter that draws into them.
-target_sources(vx PRIVATE
+target_sources(vx_raster PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/raster/arc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/raster/bitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/raster/drawing_context.cpp

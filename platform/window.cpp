@@ -1,10 +1,16 @@
-// Choosing the window backend: on-screen when a factory is registered and
-// opens a display, else off-screen.
+// Choosing the window backend: on-screen when the build has an on-screen
+// backend, the host has asked for the session's display and the display
+// opens; else off-screen. A new platform adds its backend here.
 #include "platform/window.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/offscreen_window.h"
+#if VX_WINDOW_BACKEND_FLTK
+#include "platform/fltk/fltk_message_boxes.h"
+#include "platform/fltk/fltk_window_backend.h"
+#endif
 
 namespace platform {
 namespace {
@@ -12,6 +18,14 @@ std::atomic<WindowBackendFactory> onScreenFactory{nullptr};
 }
 
 void SetOnScreenWindowFactory(WindowBackendFactory factory) { onScreenFactory.store(factory); }
+
+void UseSessionDisplay() {
+#if VX_WINDOW_BACKEND_FLTK
+  SetOnScreenWindowFactory(fltk::MakeFltkWindowBackend);
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) fltk::InstallFltkMessageBoxes();
+#endif
+}
 
 std::unique_ptr<WindowBackend> OpenWindowBackend() {
   if (WindowBackendFactory factory = onScreenFactory.load()) {

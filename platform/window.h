@@ -9,9 +9,11 @@
 //
 // Two backends exist: the off-screen one (no display; nothing is shown, the
 // desktop is 1920 x 1080 pixels, every service that needs no person works)
-// and an on-screen one that registers a factory with
-// SetOnScreenWindowFactory. OpenWindowBackend picks the on-screen backend when
-// it can open a display and falls back to the off-screen one otherwise.
+// and the build's on-screen one (VX_WINDOW_BACKEND in CMake), which
+// UseSessionDisplay registers as a factory. OpenWindowBackend picks the
+// on-screen backend when it can open a display and falls back to the
+// off-screen one otherwise. platform/window.cpp is the one place that knows
+// which on-screen backends exist.
 //
 // Threads: unless a call says "any thread", it is made on the window thread.
 #pragma once
@@ -166,13 +168,17 @@ class WindowBackend {
   // display reports (-1 for more than 256).
   virtual ScreenSize DesktopSize() = 0;
   virtual int ColorCount() = 0;
+  // Any thread. Whether a pointer can ever press a button over the window:
+  // false when nobody can reach it (no display).
+  virtual bool HasPointer() { return true; }
 
   // Puts the image on the clipboard; the clipboard keeps its own copy.
   virtual void CopyImageToClipboard(const raster::Bitmap& image) = 0;
   // Asks for a file to save to; nothing when the person cancels.
   virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
 
-  // Placement (Part of start-up, run on the client thread; any thread).
+  // Placement, asked for by the start-up on the client thread (the one that
+  // called InitGraphics) while the window thread runs: any thread.
   virtual ScreenBox WindowBox() = 0;
   virtual std::optional<ScreenBox> ExternalWindowBox(ExternalWindowRef window) = 0;
   virtual void HideExternalWindow(ExternalWindowRef window) = 0;
@@ -188,6 +194,14 @@ class WindowBackend {
 
 // Returns an on-screen backend, or null when no display can be opened.
 using WindowBackendFactory = std::unique_ptr<WindowBackend> (*)();
+
+// Lets graphics windows and message boxes appear on the session's display:
+// registers this build's on-screen backend (none when the build has none)
+// and, when the session has a display, the windowed message boxes. The
+// console host calls this once at start-up; a program that does not start
+// through the host (a test, a benchmark) keeps the off-screen window and the
+// terminal's message boxes unless it sets a factory itself.
+void UseSessionDisplay();
 
 // Any thread, before InitGraphics. Pass nullptr to remove it.
 void SetOnScreenWindowFactory(WindowBackendFactory factory);

@@ -5,9 +5,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev googletest libbenchmark-dev
-  libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-liberation libstb-dev
-  xvfb xauth xdotool xclip imagemagick x11-utils
+  libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev
+  fonts-liberation fonts-dejavu-core fonts-dejavu-extra
+  xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
   python3 gzip pigz zstd
+  man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
 )
 
 missing=()
@@ -18,6 +21,10 @@ done
 
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null ||
+    { echo "Run this as root, or install sudo: the packages above are missing." >&2; exit 1; }
+  sudo_cmd=(sudo)
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

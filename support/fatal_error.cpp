@@ -2,9 +2,20 @@
 #include <iostream>
 
 #include "platform/message_box.h"
+#include "support/fatal_error_handler.h"
 #include "vx/support.h"
 
+namespace {
+
+thread_local support::FatalErrorHandler threadHandler = nullptr;
+
+}  // namespace
+
+void support::SetFatalErrorHandler(FatalErrorHandler handler) { threadHandler = handler; }
+
 void FatalError(std::string message) {
+  if (threadHandler) threadHandler(message);
+
   // Standard error is tied to standard output: whatever the program printed
   // last (a prompt without a line end, say) shows before the error line.
   std::cout.flush();

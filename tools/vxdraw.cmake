@@ -3,11 +3,12 @@
 add_library(vxdraw_script STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_runner.cpp)
-target_include_directories(vxdraw_script PUBLIC ${CMAKE_SOURCE_DIR})
+vx_layer_headers(vxdraw_script FOLDERS tools/vxdraw)
 
 add_executable(vxdraw
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/command_line.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/graphics_operations.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/graphics_operations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/picture_output.cpp)
 target_link_libraries(vxdraw PRIVATE vxdraw_script vx_program)
-install(TARGETS vxdraw RUNTIME DESTINATION bin)
+install(TARGETS vxdraw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "bench/codec/english_like.h"
 #include "bitstream/ibitstream.h"
 #include "bitstream/obitstream.h"
 #include "huffman/encoding.h"
+#include "sample_data.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string PathOf(const std::string& name) { return (WorkDir() / name).string()
 void MakeFiles() {
   static bool made = false;
   if (made) return;
-  std::string text = EnglishLikeText(kTextLength);
+  std::string text = sample_data::EnglishLikeText(kTextLength);
   std::ofstream(PathOf("text"), std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
   ibitstream in;
   obitstream out;
@@ -47,7 +47,7 @@ void MakeFiles() {
 }
 
 void BM_CountFrequencies(benchmark::State& state) {
-  const std::string text = EnglishLikeText(16 << 20);
+  const std::string text = sample_data::EnglishLikeText(16 << 20);
   for (auto _ : state) {
     std::istringstream in(text);
     Encoding encoding;

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "bench/codec/english_like.h"
 #include "bitstream/ibitstream.h"
 #include "bitstream/obitstream.h"
 #include "huffman/encoding.h"
+#include "sample_data.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[3], std::ios::binary);
     const size_t piece = 64 << 20;
     for (size_t done = 0; done < length; done += piece) {
-      std::string text = EnglishLikeText(std::min(piece, length - done), static_cast<uint32_t>(done / piece + 1));
+      std::string text =
+          sample_data::EnglishLikeText(std::min(piece, length - done), static_cast<uint32_t>(done / piece + 1));
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     return out.good() ? 0 : 1;

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "host/console_host.h"
+#include "host/graphics_link.h"
 #include "vx/graphics.h"
 
 namespace {

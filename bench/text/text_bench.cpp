@@ -1,15 +1,17 @@
 // Text is drawn from glyph masks rendered once per font and byte, and fonts
 // are made once per face, size and style: figures for a line of text in
 // copy and XOR mode, measuring, switching between cached fonts, a font made
-// anew, and a picture loaded, decoded and drawn.
+// anew, a zoom through a thousand sizes, and a picture loaded, decoded and
+// drawn.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "host/console_host.h"
+#include "host/graphics_link.h"
 #include "platform/fonts.h"
 #include "vx/graphics.h"
 
@@ -65,6 +67,26 @@ void BM_OpenFontUncached(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenFontUncached)->Unit(benchmark::kMicrosecond);
+
+// A text zoom through every size from 1 to 1000 pixels: fonts and glyph ink
+// stay bounded (the figures are the process's peak memory and the glyph ink
+// held at the end).
+void BM_ZoomThroughSizes(benchmark::State& state) {
+  SelectTypeface("Arial");
+  for (auto _ : state) {
+    for (int size = 1; size <= 1000; ++size) {
+      SelectTextSize(size);
+      PositionPen(0.1, 2);
+      PutText("Zoom text \x80");
+    }
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["glyph_ink_MB"] = static_cast<double>(platform::Font::GlyphInkBytes()) / (1024.0 * 1024.0);
+  SelectTextSize(12);
+}
+BENCHMARK(BM_ZoomThroughSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A 96 x 64 PNG: read, decoded and drawn on every call.
 void BM_ShowPicture(benchmark::State& state) {

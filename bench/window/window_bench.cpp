@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/console_host.h"
+#include "host/graphics_link.h"
 #include "platform/fltk/fltk_window_backend.h"
 #include "platform/window.h"
 #include "vx/graphics.h"

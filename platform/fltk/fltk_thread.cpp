@@ -71,11 +71,6 @@ bool OpenFltkDisplay() {
   return display != nullptr;
 }
 
-Display* FltkDisplay() {
-  OpenFltkDisplay();
-  return display;
-}
-
 namespace {
 // The process may end from any thread while the window thread still runs
 // FLTK (a fatal error, QuitGraphics, the end of main). The exit then takes
@@ -113,11 +108,6 @@ void LeaveFltkWindowThread() {
 bool IsFltkWindowThread() {
   std::lock_guard<std::mutex> hold(queueLock);
   return windowThreadRunning && windowThreadId == std::this_thread::get_id();
-}
-
-bool FltkWindowThreadRunning() {
-  std::lock_guard<std::mutex> hold(queueLock);
-  return windowThreadRunning;
 }
 
 namespace {

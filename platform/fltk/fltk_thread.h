@@ -21,7 +21,6 @@ namespace platform::fltk {
 // FLTK. False when there is none: FLTK itself would end the process then, so
 // nothing else in this folder may touch FLTK before this returned true.
 bool OpenFltkDisplay();
-_XDisplay* FltkDisplay();
 
 // Called on the window thread when it starts and when its loop has ended.
 // Enter takes Fl::lock() (released by Leave). Leave abandons the queued work
@@ -30,7 +29,6 @@ void EnterFltkWindowThread();
 void LeaveFltkWindowThread();
 
 bool IsFltkWindowThread();
-bool FltkWindowThreadRunning();
 
 // Runs `work` on the window thread and returns when it has run (true). False
 // when no window thread runs or it ended before taking the work; the work

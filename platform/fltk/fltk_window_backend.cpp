@@ -1,20 +1,19 @@
 #include "platform/fltk/fltk_window_backend.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <sys/stat.h>
 
 #include "platform/bitmap_file.h"
 #include "platform/fltk/clipboard_image_owner.h"
 #include "platform/fltk/client_area.h"
-#include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_thread.h"
 #include "platform/fltk/graphics_icon.h"
 #include "platform/fltk/png_encoder.h"
 #include "platform/fltk/window_cursor.h"
+#include "platform/fltk/window_frames.h"
+#include "platform/window_message_queue.h"
+#include "platform/windows1252.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -38,55 +37,9 @@ constexpr std::size_t kMaxSeparateRepaints = 32;
 class FltkWindowBackend;
 std::atomic<FltkWindowBackend*> runningWindow{nullptr};
 
-// X errors of calls on windows that are not ours (the console's, which may
-// be gone) are expected; this handler notes them instead of reporting.
-std::atomic<bool> xErrorSeen{false};
-int NoteXError(Display*, XErrorEvent*) {
-  xErrorSeen = true;
-  return 0;
-}
-
-// Runs `xCalls` with X errors trapped; false when one of them failed.
-template <typename Calls>
-bool TrappingXErrors(Calls xCalls) {
-  XSync(fl_display, False);
-  xErrorSeen = false;
-  XErrorHandler previous = XSetErrorHandler(NoteXError);
-  xCalls();
-  XSync(fl_display, False);
-  XSetErrorHandler(previous);
-  return !xErrorSeen;
-}
-
-// The outermost window below the root that holds `window`: the window
-// manager's frame when there is one, else the window itself.
-Window FrameOf(Window window) {
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  while (window) {
-    if (!XQueryTree(fl_display, window, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) return window;
-    window = parent;
-  }
-  return 0;
-}
-
-std::optional<ScreenBox> BoxOf(Window window) {
-  std::optional<ScreenBox> box;
-  TrappingXErrors([&] {
-    Window frame = FrameOf(window);
-    if (!frame) return;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(fl_display, frame, &attributes)) return;
-    int border = attributes.border_width;
-    box = ScreenBox{attributes.x, attributes.y, attributes.x + attributes.width + 2 * border,
-                    attributes.y + attributes.height + 2 * border};
-  });
-  if (xErrorSeen) return std::nullopt;
-  return box;
-}
+// The manager frames a new window before it maps it; until then the frame's
+// place is not known.
+constexpr std::chrono::milliseconds kFramingLimit{1000};
 
 WindowCursor CursorFor(CursorShape shape) {
   switch (shape) {
@@ -116,7 +69,6 @@ struct TimerRecord {
   class FltkWindowBackend* window = nullptr;
   int id = 0;
   double seconds = 0;
-  bool queued = false;  // a Timer message of this id waits in the queue
 };
 
 class FltkWindowBackend final : public WindowBackend {
@@ -142,7 +94,8 @@ class FltkWindowBackend final : public WindowBackend {
     screen_ = raster::Bitmap(width_, height_);
 
     top_ = new Fl_Window(creation.left, creation.top, width_, height_ + kMenuBarHeight);
-    top_->copy_label(creation.title.c_str());
+    // The title is code page 1252 text; the window manager takes UTF-8.
+    top_->copy_label(Windows1252ToUtf8(creation.title).c_str());
     menuBar_ = new Fl_Menu_Bar(0, 0, width_, kMenuBarHeight);
     ClientAreaEvents events;
     events.paint = [this](int x, int y, int w, int h) { PaintExposed(x, y, w, h); };
@@ -161,8 +114,26 @@ class FltkWindowBackend final : public WindowBackend {
     top_->callback([](Fl_Widget*, void*) {});
     SetIcon(creation.icon.get());
     top_->show();
+    // Right after the map, before the manager takes the window: the frame's
+    // outer corner goes where asked (FLTK asks for the client's own corner,
+    // which puts a manager's caption above it, off the top of the screen),
+    // and the frame offers moving only.
+    Window xid = fl_xid(top_);
+    AskForFixedMoveOnlyFrame(fl_display, xid, creation.left, creation.top);
     if (creation.owner) {
-      TrappingXErrors([&] { XSetTransientForHint(fl_display, fl_xid(top_), creation.owner); });
+      TrappingXErrors(fl_display, [&] {
+        if (Window owner = TopLevelOf(fl_display, creation.owner))
+          XSetTransientForHint(fl_display, xid, owner);
+      });
+    }
+    XSync(fl_display, False);
+    WaitUntilViewable(fl_display, xid, kFramingLimit);
+    // A manager that framed the window before it read the hints above placed
+    // it by FLTK's: it is moved, and the start waits until the move shows, so
+    // that the placement that follows reads the right box.
+    if (!WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, {})) {
+      MoveOuterCornerTo(fl_display, xid, creation.left, creation.top);
+      WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, kFramingLimit);
     }
     ApplyWindowCursor(fl_display, fl_xid(client_), WindowCursor::Cross);
     Fl::add_system_handler(SelectionEvents, this);
@@ -205,29 +176,15 @@ class FltkWindowBackend final : public WindowBackend {
 
   WindowMessage NextMessage() override {
     for (;;) {
-      {
-        std::lock_guard<std::mutex> hold(postLock_);
-        if (!posted_.empty()) {
-          WindowMessage next = std::move(posted_.front());
-          posted_.pop_front();
-          if (next.kind == WindowMessageKind::Timer) {
-            auto timer = timers_.find(next.timerId);
-            if (timer != timers_.end()) timer->second->queued = false;
-          }
-          return next;
-        }
-        if (quitCode_) {
-          WindowMessage quit;
-          quit.kind = WindowMessageKind::Quit;
-          quit.exitCode = *quitCode_;
-          quitCode_.reset();
+      if (std::optional<WindowMessage> next = queue_.Take()) {
+        if (next->kind == WindowMessageKind::Quit) {
           // The loop ends with this message: FLTK's lock and thread go.
           alive_ = false;
           FltkWindowBackend* self = this;
           runningWindow.compare_exchange_strong(self, nullptr);
           LeaveFltkWindowThread();
-          return quit;
         }
+        return *next;
       }
       RunQueuedFltkWork();
       Fl::wait(1.0);
@@ -236,10 +193,7 @@ class FltkWindowBackend final : public WindowBackend {
   }
 
   void PostQuit(int exitCode) override {
-    {
-      std::lock_guard<std::mutex> hold(postLock_);
-      quitCode_ = exitCode;
-    }
+    queue_.PostQuit(exitCode);
     Fl::awake();
   }
 
@@ -266,7 +220,6 @@ class FltkWindowBackend final : public WindowBackend {
       record->id = id;
       record->seconds = std::chrono::duration<double>(period).count();
       Fl::add_timeout(record->seconds, TimerElapsed, record.get());
-      std::lock_guard<std::mutex> hold(postLock_);
       timers_[id] = std::move(record);
     });
   }
@@ -282,7 +235,7 @@ class FltkWindowBackend final : public WindowBackend {
   void SetTitle(const std::string& title) override {
     OnWindowThread([this, title] {
       if (!alive_) return;
-      top_->copy_label(title.c_str());
+      top_->copy_label(Windows1252ToUtf8(title).c_str());
       XFlush(fl_display);
     });
   }
@@ -335,7 +288,7 @@ class FltkWindowBackend final : public WindowBackend {
     ScreenBox box{};
     OnWindowThread([&] {
       if (!alive_) return;
-      if (std::optional<ScreenBox> frame = BoxOf(fl_xid(top_))) box = *frame;
+      if (std::optional<ScreenBox> outer = OuterBoxOf(fl_display, fl_xid(top_))) box = *outer;
     });
     return box;
   }
@@ -343,7 +296,9 @@ class FltkWindowBackend final : public WindowBackend {
   std::optional<ScreenBox> ExternalWindowBox(ExternalWindowRef window) override {
     if (!window) return std::nullopt;
     std::optional<ScreenBox> box;
-    OnWindowThread([&] { box = BoxOf(window); });
+    OnWindowThread([&] {
+      if (Window client = TopLevelOf(fl_display, window)) box = OuterBoxOf(fl_display, client);
+    });
     return box;
   }
 
@@ -355,7 +310,7 @@ class FltkWindowBackend final : public WindowBackend {
   void MoveWindow(int left, int top) override {
     OnWindowThread([this, left, top] {
       if (!alive_) return;
-      top_->position(left, top);
+      MoveOuterCornerTo(fl_display, fl_xid(top_), left, top);
       top_->show();  // raises it
       XSync(fl_display, False);
     });
@@ -364,11 +319,10 @@ class FltkWindowBackend final : public WindowBackend {
   void MoveExternalWindow(ExternalWindowRef window, int left, int top) override {
     if (!window) return;
     OnWindowThread([window, left, top] {
-      // The window manager places the frame at the asked position.
-      TrappingXErrors([&] {
-        XMoveWindow(fl_display, window, left, top);
-        XMapRaised(fl_display, window);
-      });
+      Window client = TopLevelOf(fl_display, window);
+      if (!client) return;
+      MoveOuterCornerTo(fl_display, client, left, top);
+      TrappingXErrors(fl_display, [&] { XMapRaised(fl_display, client); });
     });
   }
 
@@ -377,10 +331,7 @@ class FltkWindowBackend final : public WindowBackend {
       if (!alive_) return;
       alive_ = false;
       std::vector<int> ids;
-      {
-        std::lock_guard<std::mutex> hold(postLock_);
-        for (auto& [id, timer] : timers_) ids.push_back(id);
-      }
+      for (auto& [id, timer] : timers_) ids.push_back(id);
       for (int id : ids) StopTimerNow(id);
       Fl::remove_system_handler(SelectionEvents);
       top_->hide();
@@ -414,51 +365,29 @@ class FltkWindowBackend final : public WindowBackend {
     CallOnFltkWindowThread(std::function<void()>(std::forward<Work>(work)));
   }
 
-  void Post(const WindowMessage& message) {
-    std::lock_guard<std::mutex> hold(postLock_);
-    posted_.push_back(message);
-  }
+  void Post(const WindowMessage& message) { queue_.Post(message); }
 
-  // Pointer moves with no button change replace the one still waiting, as
-  // the system's own queue does.
   void PostMouse(int x, int y, int buttons) {
     WindowMessage mouse;
     mouse.kind = WindowMessageKind::Mouse;
     mouse.mouseX = x;
     mouse.mouseY = y;
     mouse.buttons = buttons;
-    std::lock_guard<std::mutex> hold(postLock_);
-    if (!posted_.empty() && posted_.back().kind == WindowMessageKind::Mouse &&
-        posted_.back().buttons == buttons) {
-      posted_.back() = mouse;
-      return;
-    }
-    posted_.push_back(mouse);
+    queue_.PostMouse(mouse);
   }
 
   static void TimerElapsed(void* data) {
     auto* timer = static_cast<TimerRecord*>(data);
     FltkWindowBackend& window = *static_cast<FltkWindowBackend*>(timer->window);
     Fl::repeat_timeout(timer->seconds, TimerElapsed, data);
-    std::lock_guard<std::mutex> hold(window.postLock_);
-    // One waiting Timer message per timer, however long the loop is away.
-    if (timer->queued) return;
-    timer->queued = true;
-    WindowMessage tick;
-    tick.kind = WindowMessageKind::Timer;
-    tick.timerId = timer->id;
-    window.posted_.push_back(tick);
+    window.queue_.PostTimer(timer->id);
   }
 
   void StopTimerNow(int id) {
-    std::unique_ptr<TimerRecord> record;
-    {
-      std::lock_guard<std::mutex> hold(postLock_);
-      auto found = timers_.find(id);
-      if (found == timers_.end()) return;
-      record = std::move(found->second);
-      timers_.erase(found);
-    }
+    auto found = timers_.find(id);
+    if (found == timers_.end()) return;
+    std::unique_ptr<TimerRecord> record = std::move(found->second);
+    timers_.erase(found);
     Fl::remove_timeout(TimerElapsed, record.get());
   }
 
@@ -604,25 +533,15 @@ class FltkWindowBackend final : public WindowBackend {
   ClientArea* client_ = nullptr;
   ClipboardImageOwner clipboard_;
 
-  std::mutex postLock_;  // guards the queue, the quit code and the timer table
-  std::deque<WindowMessage> posted_;
-  std::optional<int> quitCode_;
-  std::map<int, std::unique_ptr<TimerRecord>> timers_;
+  WindowMessageQueue queue_;
+  std::map<int, std::unique_ptr<TimerRecord>> timers_;  // window thread only
 };
-
-std::unique_ptr<WindowBackend> MakeBackend() { return MakeFltkWindowBackend(); }
 
 }  // namespace
 
 std::unique_ptr<WindowBackend> MakeFltkWindowBackend() {
   if (!OpenFltkDisplay()) return nullptr;
   return std::make_unique<FltkWindowBackend>();
-}
-
-void InstallFltkWindowing() {
-  SetOnScreenWindowFactory(MakeBackend);
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) InstallFltkMessageBoxes();
 }
 
 bool IsFltkMenuItemChecked(int id) {

@@ -4,7 +4,9 @@
 // The window thread creates the backend (through the factory), takes FLTK's
 // lock and runs FLTK's event loop inside NextMessage. The top-level window
 // has a caption, the menu bar and, below it, the client area of exactly the
-// requested pixel size; it cannot be resized or closed from outside.
+// requested pixel size; it cannot be resized or closed from outside. Under
+// a window manager its frame (placed by its outer corner, see
+// window_frames.h) is asked to offer moving only.
 // Requests from other threads are run on the window thread (see
 // fltk_thread.h); once the loop has ended they do nothing.
 #pragma once
@@ -17,11 +19,6 @@ namespace platform::fltk {
 
 // Null when no X display can be opened.
 std::unique_ptr<WindowBackend> MakeFltkWindowBackend();
-
-// Registers MakeFltkWindowBackend as the on-screen window and, when the
-// session has a display ($DISPLAY), the FLTK message boxes. The console host
-// calls this once at start-up.
-void InstallFltkWindowing();
 
 // For tests: the check mark of a menu item of the window that runs now
 // (false without one).

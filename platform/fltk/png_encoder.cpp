@@ -1,29 +1,26 @@
 #include "platform/fltk/png_encoder.h"
 
-// Static, so that another unit of the library may carry its own copy.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include <png.h>
 
 namespace platform::fltk {
-namespace {
-
-void AppendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-  auto* bytes = static_cast<const std::uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> EncodePng(int width, int height, const std::uint8_t* rgb) {
   std::vector<std::uint8_t> png;
   if (width <= 0 || height <= 0) return png;
-  if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 3, rgb, width * 3)) png.clear();
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  // The first call asks for the size, the second writes.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb, 0, nullptr)) return png;
+  png.resize(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb, 0, nullptr)) {
+    png.clear();
+    return png;
+  }
+  png.resize(size);
   return png;
 }
 

@@ -25,23 +25,7 @@ MaskClip ClipMask(int x, int y, const MaskView& mask, const Bitmap& bitmap) {
                   static_cast<int>(bottom)};
 }
 
-std::uint32_t Blend(std::uint32_t pixel, std::uint32_t colour, unsigned coverage) {
-  std::uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const unsigned p = (pixel >> shift) & 0xFF;
-    const unsigned c = (colour >> shift) & 0xFF;
-    out |= ((c * coverage + p * (255 - coverage) + 127) / 255) << shift;
-  }
-  return out;
-}
-
 }  // namespace
-
-void DrawingContext::PaintRect(const Rect& area) {
-  const Rect r = Intersect(area, target_->bounds());
-  for (int y = r.top; y < r.bottom; ++y)
-    PaintSpan(target_->Row(y), r.left, r.right, BrushRow(brush_, y), mix_);
-}
 
 void DrawingContext::DrawMask(int x, int y, const MaskView& mask, Rgb colour, MixMode mode) {
   const MaskClip c = ClipMask(x, y, mask, *target_);
@@ -49,25 +33,6 @@ void DrawingContext::DrawMask(int x, int y, const MaskView& mask, Rgb colour, Mi
     std::uint32_t* row = target_->Row(y + my);
     for (int mx = c.left; mx < c.right; ++mx)
       if (mask.At(mx, my) != 0) row[x + mx] = MixPixel(mode, row[x + mx], colour.value);
-  }
-}
-
-void DrawingContext::DrawCoverageMask(int x, int y, const MaskView& mask, Rgb colour,
-                                      MixMode mode) {
-  const MaskClip c = ClipMask(x, y, mask, *target_);
-  for (int my = c.top; my < c.bottom; ++my) {
-    std::uint32_t* row = target_->Row(y + my);
-    for (int mx = c.left; mx < c.right; ++mx) {
-      const unsigned coverage = mask.At(mx, my);
-      std::uint32_t& pixel = row[x + mx];
-      if (mode == MixMode::NotXorPen) {
-        if (coverage >= 128) pixel = MixPixel(mode, pixel, colour.value);
-      } else if (coverage == 255) {
-        pixel = colour.value;
-      } else if (coverage != 0) {
-        pixel = Blend(pixel, colour.value, coverage);
-      }
-    }
   }
 }
 

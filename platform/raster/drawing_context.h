@@ -53,8 +53,6 @@ class DrawingContext {
   // counts as inside, one on a right or bottom edge as outside.
   void DrawPolygon(std::span<const Point> vertices);
 
-  // Paints `area` with the brush in the mix mode.
-  void PaintRect(const Rect& area);
   // Sets every pixel of `area` to `colour` (no mix mode).
   void FillRect(const Rect& area, Rgb colour) { target_->FillRect(area, colour); }
   // The whole surface white.
@@ -66,10 +64,6 @@ class DrawingContext {
   // Paints `colour` in `mode` on every pixel where the mask has ink (any
   // non-zero coverage), with the mask's top-left pixel at (x, y).
   void DrawMask(int x, int y, const MaskView& mask, Rgb colour, MixMode mode);
-  // Grey masks: in CopyPen mode each pixel is blended towards `colour` by
-  // its coverage (255 = the colour itself); in NotXorPen mode coverage of
-  // 128 or more counts as ink, so that drawing twice still restores.
-  void DrawCoverageMask(int x, int y, const MaskView& mask, Rgb colour, MixMode mode);
 
   // Copies `source` whole onto the surface with its top-left corner at `at`
   // (no mix mode).

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace compactor_test {
 
@@ -30,12 +32,54 @@ class WorkFolder {
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
 
-  // Runs compactor in files() with `answers` on a pipe as standard input.
-  RunResult run(const std::string& answers) const;
+  // Runs compactor in files() with `answers` on a pipe as standard input,
+  // and `environment` ("NAME=value") added to its environment.
+  RunResult run(const std::string& answers, const std::vector<std::string>& environment = {}) const;
 
  private:
   std::filesystem::path root;
   std::filesystem::path filesDir;
+};
+
+// The environment that preloads the read-failure injector into a run: reads
+// of the files `names` (in the run's folder) fail with EIO once `failAfter`
+// bytes of each have been read (-1: never), and at the first end of one of
+// them it is cut or extended to `resizeTo` bytes (-1: never).
+std::vector<std::string> ReadFaults(const WorkFolder& work, const std::vector<std::string>& names,
+                                    long long failAfter, long long resizeTo = -1);
+
+// A FIFO in the run's folder, and a child process that opens it for writing,
+// writes `bytes` and closes it; if `beforeWriting` names a file, the child
+// first waits for it to turn up and removes its folder. The child is ended
+// at destruction if it is still there.
+class FifoWriter {
+ public:
+  FifoWriter(const WorkFolder& work, const std::string& name, const std::string& bytes,
+             const std::string& beforeWriting = "");
+  ~FifoWriter();
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  pid_t child;
+};
+
+// A FIFO in the run's folder, and a child process that reads it to its end
+// into the file `copy` of the folder.
+class FifoReader {
+ public:
+  FifoReader(const WorkFolder& work, const std::string& name, const std::string& copy);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // Waits for the end of the FIFO (the run has ended) and returns what came.
+  std::string received();
+
+ private:
+  const WorkFolder& work;
+  std::string copy;
+  pid_t child;
 };
 
 // Pieces of the dialogue, byte for byte.

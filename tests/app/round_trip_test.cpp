@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "compactor_run.h"
+#include "sample_data.h"
 
 using namespace compactor_test;
 namespace fs = std::filesystem;
+using sample_data::EnglishLikeText;
+using sample_data::EveryByteValue;
+using sample_data::FibonacciBytes;
+using sample_data::RandomBytes;
+using sample_data::SkewedBytes;
 
 namespace {
 
@@ -24,77 +28,6 @@ const std::string kLeftoverBits =
     "Decompression failed. Leftover bits at end of file have no match in encoding table.";
 const std::string kTooFewSymbols =
     "Encoding failed. File contains less than 2 distinct characters.\n";
-
-std::string RandomBytes(size_t size, uint64_t seed) {
-  std::mt19937_64 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
-
-// Each value v from 0 to 255 turns up about twice as often as v + 1, so the
-// rare bytes get long codes.
-std::string SkewedBytes(size_t size, uint64_t seed) {
-  std::mt19937_64 random(seed);
-  std::geometric_distribution<int> value(0.5);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(std::min(value(random), 255));
-  return bytes;
-}
-
-std::string EnglishLikeText(size_t size, uint64_t seed) {
-  static const char* const words[] = {
-      "the",   "of",     "and",   "to",      "in",     "a",      "is",     "that",  "for",
-      "it",    "as",     "was",   "with",    "be",     "by",     "on",     "not",   "he",
-      "this",  "are",    "or",    "his",     "from",   "at",     "which",  "but",   "have",
-      "an",    "had",    "they",  "you",     "were",   "their",  "one",    "all",   "we",
-      "can",   "her",    "has",   "there",   "been",   "if",     "more",   "when",  "will",
-      "would", "who",    "so",    "no",      "file",   "program", "compress", "table", "window",
-      "every", "through", "between", "number", "quickly", "although", "Huffman", "English"};
-  std::mt19937_64 random(seed);
-  std::string text;
-  text.reserve(size + 16);
-  size_t lineLength = 0;
-  while (text.size() < size) {
-    const char* word = words[random() % std::size(words)];
-    text += word;
-    lineLength += std::char_traits<char>::length(word);
-    unsigned roll = random() % 20;
-    if (roll == 0) text += '.';
-    if (roll == 1) text += ',';
-    if (lineLength > 70) {
-      text += '\n';
-      lineLength = 0;
-    } else {
-      text += ' ';
-      ++lineLength;
-    }
-  }
-  text.resize(size);
-  return text;
-}
-
-// Symbol k occurs Fibonacci(k) times: the most lopsided tree for its size,
-// here with codes longer than 32 bits. Bytes are shuffled with a fixed seed.
-std::string FibonacciCounts(int symbols) {
-  std::string bytes;
-  uint64_t previous = 1, current = 1;
-  for (int k = 0; k < symbols; ++k) {
-    bytes.append(current, static_cast<char>(k));
-    uint64_t next = previous + current;
-    previous = current;
-    current = next;
-  }
-  std::shuffle(bytes.begin(), bytes.end(), std::mt19937_64(7));
-  return bytes;
-}
-
-std::string EveryByteValue(int times) {
-  std::string bytes;
-  for (int t = 0; t < times; ++t)
-    for (int v = 0; v < 256; ++v) bytes += static_cast<char>(v);
-  return bytes;
-}
 
 int64_t FileSize(const WorkFolder& work, const std::string& name) {
   return static_cast<int64_t>(fs::file_size(work.path(name)));
@@ -149,7 +82,7 @@ TEST(RoundTrip, VariedFilesComeBackUnchanged) {
       // 24 MB of random bytes compress to a little more than their size, so
       // the output size times 100 passes 2^31: the percentage needs 64 bits.
       {"random 24 MB", RandomBytes(24 << 20, 13)},
-      {"codes longer than 32 bits", FibonacciCounts(34)},
+      {"codes longer than 32 bits", FibonacciBytes(33, 7)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // Pictures: messages for every failure, sizes, and the pixels drawn.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "graphics_test_support.h"
 #include "platform/pictures.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ using graphicstest::PixelsPerInchX;
 using graphicstest::PixelsPerInchY;
 using graphicstest::Snapshot;
 
-fs::path Fixture(const std::string& name) { return fs::path(VX_TEST_SOURCE_DIR) / "tests/platform/pictures" / name; }
+fs::path Fixture(const std::string& name) { return SourceTree() / "tests/platform/pictures" / name; }
 
 // Each test runs in a fresh folder of its own with a "pictures" folder in
 // it. The child processes of death tests inherit the folder through the
@@ -36,13 +38,32 @@ class PictureFolder {
     dir_ = fs::temp_directory_path() / ("vx_graphics_pictures_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "pictures" / "sub");
-    for (const char* name : {"grid.png", "grid.bmp", "grid.gif", "alpha.png", "block.jpg"})
+    for (const char* name : {"grid.png", "grid.bmp", "grid.gif", "alpha.png", "block.jpg", "scene24.bmp",
+                             "scene.gif", "scene.png"})
       fs::copy_file(Fixture(name), dir_ / "pictures" / name);
     fs::copy_file(Fixture("grid.png"), dir_ / "pictures" / "sub" / "grid.png");
     { std::ofstream(dir_ / "pictures" / "empty.png", std::ios::binary); }
     std::ofstream(dir_ / "pictures" / "notes.txt") << "not a picture\n";
+    // Cut short, and damaged past the header.
+    Truncate("scene24.bmp", "half.bmp", 0.5);
+    Truncate("scene.gif", "most.gif", 0.6);
+    {
+      std::string png = Contents("scene.png");
+      png[0xC0] = static_cast<char>(png[0xC0] ^ 0xFF);
+      std::ofstream(dir_ / "pictures" / "damaged.png", std::ios::binary) << png;
+    }
+    ::mkfifo((dir_ / "pictures" / "pipe.png").c_str(), 0600);
     ::setenv("VX_PICTURE_TEST_DIR", dir_.c_str(), 1);
     fs::current_path(dir_);
+  }
+  static std::string Contents(const char* fixture) {
+    std::ifstream in(Fixture(fixture), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Truncate(const char* fixture, const char* name, double part) {
+    const std::string whole = Contents(fixture);
+    std::ofstream(dir_ / "pictures" / name, std::ios::binary)
+        << whole.substr(0, static_cast<std::size_t>(static_cast<double>(whole.size()) * part));
   }
   ~PictureFolder() {
     fs::current_path(old_);
@@ -75,12 +96,29 @@ TEST_F(PicturesTest, EveryFailureEndsWithItsMessage) {
       {"nothere/grid.png", "Error: The picture pictures\\\\nothere/grid.png could not be loaded\\.\n"},
       {"empty.png", "Error: Could not load the picture: empty\\.png\\.\n"},
       {"notes.txt", "Error: Could not load the picture: notes\\.txt\\.\n"},
+      {"sub\\missing.png", "Error: The picture pictures\\\\sub\\\\missing.png could not be loaded\\.\n"},
+      {"pipe.png", "Error: The picture pictures\\\\pipe.png could not be loaded\\.\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(ShowPicture(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
-    EXPECT_EXIT(MeasurePictureWidth(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
-    EXPECT_EXIT(MeasurePictureHeight(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
+    // (A child that waits on the pipe is ended by the alarm.)
+    EXPECT_EXIT((::alarm(20), ShowPicture(c.name)), ::testing::ExitedWithCode(255), c.message) << c.name;
+    EXPECT_EXIT((::alarm(20), MeasurePictureWidth(c.name)), ::testing::ExitedWithCode(255), c.message) << c.name;
+    EXPECT_EXIT((::alarm(20), MeasurePictureHeight(c.name)), ::testing::ExitedWithCode(255), c.message) << c.name;
   }
+}
+
+TEST_F(PicturesTest, DamagedPicturesAreRefusedButMeasuredFromTheirHeader) {
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"half.bmp", "Error: Could not load the picture: half\\.bmp\\.\n"},
+      {"most.gif", "Error: Could not load the picture: most\\.gif\\.\n"},
+      {"damaged.png", "Error: Could not load the picture: damaged\\.png\\.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EXIT(ShowPicture(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
+  EXPECT_DOUBLE_EQ(MeasurePictureWidth("damaged.png"), 40 / PixelsPerInchX());
+  EXPECT_DOUBLE_EQ(MeasurePictureHeight("damaged.png"), 30 / PixelsPerInchY());
 }
 
 TEST_F(PicturesTest, SizeInInchesIsThePixelSizeOverTheScale) {
@@ -88,11 +126,12 @@ TEST_F(PicturesTest, SizeInInchesIsThePixelSizeOverTheScale) {
   EXPECT_DOUBLE_EQ(MeasurePictureHeight("grid.png"), 2 / PixelsPerInchY());
   EXPECT_DOUBLE_EQ(MeasurePictureWidth("block.jpg"), 16 / PixelsPerInchX());
   EXPECT_DOUBLE_EQ(MeasurePictureHeight("sub/grid.png"), 2 / PixelsPerInchY());
+  EXPECT_DOUBLE_EQ(MeasurePictureHeight("sub\\grid.png"), 2 / PixelsPerInchY());
   EXPECT_DOUBLE_EQ(MeasurePictureWidth(std::string("grid.gif\0.txt", 13)), 3 / PixelsPerInchX());
 }
 
 TEST_F(PicturesTest, DrawnPixelForPixelWithTheLowerLeftCornerAtThePen) {
-  for (const char* name : {"grid.png", "grid.bmp", "grid.gif"}) {
+  for (const char* name : {"grid.png", "grid.bmp", "grid.gif", "sub\\grid.png"}) {
     graphicstest::StartGraphics();
     PositionPen(1, 1);
     const raster::Bitmap before = Snapshot();

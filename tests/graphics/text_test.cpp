@@ -1,11 +1,15 @@
 // Text and fonts: selection, the cache, metrics, measuring and drawing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "graphics/text.h"
 #include "graphics_test_support.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -22,9 +26,8 @@ class TextTest : public ::testing::Test {
   }
 
   static std::size_t CacheSize() { return State().fontCache.size(); }
-  static const graphics::FontEntry& Selected() {
-    return *State().fontCache[static_cast<std::size_t>(State().currentFontIndex)];
-  }
+  static const graphics::FontEntry& Selected() { return *State().fontCache.Selected(); }
+  static const graphics::FontEntry* SelectedEntry() { return State().fontCache.Selected().get(); }
 };
 
 // Pixels that differ between two snapshots of the same size.
@@ -48,10 +51,10 @@ TEST_F(TextTest, DefaultFontIsArialTwelvePixelsHigh) {
 
 TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
   const std::size_t before = CacheSize();
-  const int defaultIndex = State().currentFontIndex;
+  const graphics::FontEntry* defaultFont = SelectedEntry();
   SelectTypeface("ARIAL");
   EXPECT_EQ(CacheSize(), before);
-  EXPECT_EQ(State().currentFontIndex, defaultIndex);
+  EXPECT_EQ(SelectedEntry(), defaultFont);
   EXPECT_EQ(CurrentTypeface(), "ARIAL");
 
   // Style 4 asks for a plain font but is kept apart from style 0.
@@ -60,9 +63,9 @@ TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
   EXPECT_EQ(CurrentTextSize(), 12);
   const std::size_t withStyle4 = CacheSize();
   EXPECT_LE(withStyle4, before + 1);
-  EXPECT_NE(State().currentFontIndex, defaultIndex);
+  EXPECT_NE(SelectedEntry(), defaultFont);
   SelectTextStyle(0);
-  EXPECT_EQ(State().currentFontIndex, defaultIndex);
+  EXPECT_EQ(SelectedEntry(), defaultFont);
   SelectTextStyle(4);
   SelectTextStyle(0);
   EXPECT_EQ(CacheSize(), withStyle4);
@@ -71,15 +74,15 @@ TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
 TEST_F(TextTest, EachStyleAndSizeIsAFontOfItsOwn) {
   SelectTextStyle(3);
   EXPECT_EQ(CurrentTextStyle(), 3);
-  const int boldItalic = State().currentFontIndex;
+  const graphics::FontEntry* boldItalic = SelectedEntry();
   SelectTextStyle(BoldStyle);
-  const int bold = State().currentFontIndex;
+  const graphics::FontEntry* bold = SelectedEntry();
   SelectTextSize(30);
   EXPECT_EQ(CurrentTextSize(), 30);
   EXPECT_EQ(Selected().requestedSize, 30);
   EXPECT_EQ(Selected().style, 1);
   EXPECT_NE(boldItalic, bold);
-  EXPECT_NE(State().currentFontIndex, bold);
+  EXPECT_NE(SelectedEntry(), bold);
   // Bold is wider than plain for the same text.
   const double boldWidth = MeasureText("Hamburgefonts");
   SelectTextStyle(0);
@@ -98,7 +101,7 @@ TEST_F(TextTest, RefusedSelectionsChangeNothing) {
   SelectTextSize(20);
   SelectTextStyle(2);
   const std::size_t cache = CacheSize();
-  const int index = State().currentFontIndex;
+  const graphics::FontEntry* selected = SelectedEntry();
   const std::string tooLong(50, 'x');
   for (const std::string name : {"No Such Face", "Ari", "Courier Ne", tooLong.c_str()}) {
     SelectTypeface(name);
@@ -107,7 +110,7 @@ TEST_F(TextTest, RefusedSelectionsChangeNothing) {
   SelectTextSize(100000);
   EXPECT_EQ(CurrentTextSize(), 20);
   EXPECT_EQ(CurrentTextStyle(), 2);
-  EXPECT_EQ(State().currentFontIndex, index);
+  EXPECT_EQ(SelectedEntry(), selected);
   EXPECT_EQ(CacheSize(), cache);
 }
 
@@ -170,6 +173,103 @@ TEST_F(TextTest, InkLiesInTheMeasuredBoxOnTheBaseline) {
   EXPECT_GE(inkTop, top);
   EXPECT_LT(inkBottom, bottom);
   EXPECT_GT(inkBottom, base);  // "y" and "j" reach below the baseline
+}
+
+// True when every pixel that differs between the snapshots lies in the
+// pending region.
+bool PendingRegionCovers(const raster::Bitmap& before, const raster::Bitmap& after) {
+  graphics::PendingLockHolder hold(*State().pendingLock);
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (after.PixelAt(x, y) != before.PixelAt(x, y) && !State().pendingRegion.Contains(raster::Point{x, y}))
+        return false;
+  return true;
+}
+
+TEST_F(TextTest, GlyphsAreDrawnWholeWhereTheyPassTheTextsBox) {
+  // Alone, an italic f reaching past its advance or a j whose tail reaches
+  // left of the start must look as it does between two spaces.
+  const struct {
+    const char* face;
+    int style;
+    int size;
+    const char* text;
+  } cases[] = {{"Arial", ItalicStyle, 20, "f"},        {"Arial", ItalicStyle, 120, "f"},
+               {"Times New Roman", 0, 60, "j"},        {"Times New Roman", ItalicStyle, 60, "jf"},
+               {"Courier New", BoldStyle | ItalicStyle, 40, "f"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.size) + " " + c.text);
+    SelectTypeface(c.face);
+    SelectTextSize(c.size);
+    SelectTextStyle(c.style);
+    PositionPen(1, 1.5);
+    PutText(std::string(" ") + c.text + " ");
+    const raster::Bitmap spaced = Snapshot();
+
+    graphicstest::StartGraphics();
+    SelectTypeface(c.face);
+    SelectTextSize(c.size);
+    SelectTextStyle(c.style);
+    PositionPen(1, 1.5);
+    const double space = MeasureText(" ");
+    PositionPen(1 + space, 1.5);
+    const raster::Bitmap before = Snapshot();
+    PutText(c.text);
+    const raster::Bitmap alone = Snapshot();
+    EXPECT_GT(ChangedPixels(before, alone), 20);
+    EXPECT_EQ(ChangedPixels(spaced, alone), 0);
+    EXPECT_TRUE(PendingRegionCovers(before, alone));
+    graphicstest::StartGraphics();
+  }
+}
+
+TEST_F(TextTest, BytesAreDrawnAndMeasuredAsCodePage1252) {
+  // The euro sign is a figure wide in this face, the em dash as wide as
+  // the characters are high; the curly quotes are glyphs of their own,
+  // unlike the undefined byte 0x81.
+  EXPECT_DOUBLE_EQ(MeasureText("\x80"), MeasureText("0"));
+  EXPECT_DOUBLE_EQ(MeasureText("\x97"), 12 / PixelsPerInchX());
+  PositionPen(1, 1);
+  PutText("\x93quoted\x94");
+  const raster::Bitmap quoted = Snapshot();
+  graphicstest::StartGraphics();
+  PositionPen(1, 1);
+  PutText("\x81quoted\x81");
+  EXPECT_GT(ChangedPixels(quoted, Snapshot()), 10);
+}
+
+TEST_F(TextTest, FontsAndGlyphsStayBoundedWhateverSizesAreAsked) {
+  const graphics::FontEntry* defaultFont = SelectedEntry();
+  // A zoom through many sizes, the default font used between them: it stays
+  // the most recently used and is never given up.
+  for (int size = 1; size <= 400; size += 3) {
+    SelectTextSize(size);
+    PositionPen(0.1, 2);
+    PutText("Zoom \x80");
+    EXPECT_LE(CacheSize(), graphics::FontCache::kMaxFonts);
+    EXPECT_LE(platform::Font::GlyphInkBytes(), platform::kGlyphInkBudget);
+    SelectTextSize(12);
+    ASSERT_EQ(SelectedEntry(), defaultFont) << size;
+  }
+  EXPECT_EQ(CacheSize(), graphics::FontCache::kMaxFonts);
+  // A size given up long ago is made again when asked for.
+  SelectTextSize(1);
+  EXPECT_GT(CurrentTextSize(), 0);
+  EXPECT_GT(MeasureText("Zoom"), 0);
+}
+
+TEST_F(TextTest, SeveralThreadsMeasureWithTheSameGlyphs) {
+  SelectTextSize(37);  // a font whose glyphs nobody has asked for yet
+  std::string every;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) every += static_cast<char>(byte);
+  std::vector<double> widths(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < widths.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) widths[t] = MeasureText(every.substr(t * 7));
+    });
+  for (auto& thread : threads) thread.join();
+  for (std::size_t t = 0; t < widths.size(); ++t) EXPECT_DOUBLE_EQ(widths[t], MeasureText(every.substr(t * 7)));
 }
 
 TEST_F(TextTest, GlyphsTakeTheCurrentColourOrWhiteInEraseMode) {

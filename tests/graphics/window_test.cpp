@@ -285,6 +285,20 @@ TEST(Pointer, FollowsTheWindowsMouseMessages) {
   EXPECT_TRUE(DisplayShowsColor());
 }
 
+TEST(Pointer, WithoutADisplayAPressWaitEndsTheProgramAndAReleaseWaitReturns) {
+  coretest::UseThreadSafeDeathTests();
+  Start();  // no display: nothing can ever press a button
+  AwaitPointerRelease();
+  // The alarm ends a wait that hangs, which then fails as a signal.
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        AwaitPointerPress();
+      },
+      testing::ExitedWithCode(255),
+      "^Error: AwaitPointerPress cannot wait without a display: there is no pointer to press.\n$");
+}
+
 TEST(Menu, CursorItemsMoveTheOneCheckMark) {
   Start();
   EXPECT_TRUE(platform::IsOffScreenMenuItemChecked(graphics::IdCrossCursor));

@@ -13,6 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "test_paths.h"
+
 namespace hosttest {
 namespace {
 
@@ -53,10 +55,7 @@ bool ResumeTraced(pid_t pid, bool& execSeen, int& status, bool wait) {
 
 }  // namespace
 
-std::string ProgramPath(const std::string& name) {
-  const char* dir = std::getenv("VX_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
+std::string ProgramPath(const std::string& name) { return BuiltProgram(name).string(); }
 
 ChildResult RunOnPipes(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& input, bool traced) {
@@ -134,7 +133,7 @@ ChildResult RunOnPipes(const std::string& program, const std::vector<std::string
 }
 
 TerminalSession::TerminalSession(const std::string& program, const std::vector<std::string>& arguments,
-                                 bool startRaw) {
+                                 bool startRaw, const std::vector<std::string>& environment) {
   std::vector<char*> argv = ArgumentVector(program, arguments);
   winsize size{};
   size.ws_row = 24;
@@ -149,6 +148,16 @@ TerminalSession::TerminalSession(const std::string& program, const std::vector<s
       ::tcgetattr(0, &mode);
       ::cfmakeraw(&mode);
       ::tcsetattr(0, TCSANOW, &mode);
+    }
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("NO_COLOR");
+    for (const std::string& setting : environment) {
+      size_t equals = setting.find('=');
+      if (equals == std::string::npos) {
+        ::unsetenv(setting.c_str());
+      } else {
+        ::setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+      }
     }
     ::execv(argv[0], argv.data());
     ::_exit(127);

@@ -13,7 +13,7 @@
 
 namespace hosttest {
 
-// $VX_BIN_DIR/name.
+// BuiltProgram(name): build/bin/name, or $VX_BIN_DIR/name when that is set.
 std::string ProgramPath(const std::string& name);
 
 struct ChildResult {
@@ -30,9 +30,11 @@ ChildResult RunOnPipes(const std::string& program, const std::vector<std::string
 // A child on a pseudo-terminal: its standard streams are the terminal.
 class TerminalSession {
  public:
-  // With `startRaw`, the terminal starts without line input and echo.
+  // With `startRaw`, the terminal starts without line input and echo. The
+  // child runs with TERM=xterm and without NO_COLOR, then with `environment`
+  // applied: "NAME=value" sets a variable, a bare "NAME" removes it.
   TerminalSession(const std::string& program, const std::vector<std::string>& arguments,
-                  bool startRaw = false);
+                  bool startRaw = false, const std::vector<std::string>& environment = {});
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

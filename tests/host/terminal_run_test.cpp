@@ -21,6 +21,12 @@ const std::string kPushTitle = "\x1b[22;0t";
 const std::string kProgramTitle = "\x1b]0;VX240 C++ Program\a";
 const std::string kExitTitle = "\x1b]0;Press [Enter] to exit\a";
 const std::string kRestore = "\x1b[0m\x1b[J\x1b[23;0t";
+// The exit prompt in the terminal itself, and the characters that take it
+// off the screen again after Enter (echo is off meanwhile).
+const std::string kExitPrompt = "Press [Enter] to exit";
+const std::string kExitPromptCleared =
+    kExitPrompt + std::string(kExitPrompt.size(), '\b') + std::string(kExitPrompt.size(), ' ') +
+    std::string(kExitPrompt.size(), '\b');
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -36,18 +42,22 @@ TEST(ProgramOnTerminal, TitlesColoursAndGivesTheTerminalBack) {
   EXPECT_EQ(session.Output(), kColors + kPushTitle + kProgramTitle + "ready\r\n");
 
   session.Type("end\r");
-  ASSERT_TRUE(session.WaitFor(kExitTitle)) << session.Output();
-  // The exit prompt waits for Enter; nothing is given back before it.
+  ASSERT_TRUE(session.WaitFor(kExitTitle + kExitPrompt)) << session.Output();
+  // The exit prompt waits for Enter; nothing is given back before it, and
+  // echo is off while it waits.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(session.Running());
   EXPECT_EQ(session.Output().find(kRestore), std::string::npos);
+  EXPECT_FALSE(session.Mode().c_lflag & ECHO);
 
   session.Type("\r");
   int status = session.Finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   const std::string& out = session.Output();
-  // Echo of the Enter, the host's line feed, then the terminal given back.
-  EXPECT_EQ(out.substr(out.size() - kRestore.size() - 4), "\r\n\r\n" + kRestore);
+  // The answer's echo, the prompt shown and taken off, the host's line feed,
+  // then the terminal given back.
+  EXPECT_EQ(out, kColors + kPushTitle + kProgramTitle + "ready\r\nend\r\n" + kExitTitle + kExitPromptCleared +
+                     "\r\n" + kRestore);
   EXPECT_EQ(Count(out, kRestore), 1u);
   EXPECT_EQ(out.find("\x1b[8;"), std::string::npos);  // the terminal keeps its size
 }
@@ -101,6 +111,26 @@ TEST(ProgramOnTerminal, FatalErrorGivesTheTerminalBackToo) {
   EXPECT_EQ(out.substr(out.size() - kRestore.size()), kRestore);
 }
 
+TEST(ProgramOnTerminal, WithoutSequencesWhereTheTerminalConventionsSaySo) {
+  // The transcript is the one on pipes, the echo of what was typed, and the
+  // exit prompt shown and taken off with plain characters.
+  const std::vector<std::string> settings[] = {{"TERM=dumb"}, {"TERM"}, {"TERM="}, {"NO_COLOR=1"}};
+  for (const std::vector<std::string>& environment : settings) {
+    SCOPED_TRACE(environment[0]);
+    TerminalSession session(kProbe, {}, false, environment);
+    ASSERT_TRUE(session.WaitFor("ready\r\n")) << session.Output();
+    session.Type("title\r");
+    ASSERT_TRUE(session.WaitFor("title: VX240 C++ Program\r\n")) << session.Output();
+    session.Type("end\r");
+    ASSERT_TRUE(session.WaitFor(kExitPrompt)) << session.Output();
+    session.Type("\r");
+    int status = session.Finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(session.Output(), "ready\r\ntitle\r\ntitle: VX240 C++ Program\r\nend\r\n" + kExitPromptCleared + "\r\n");
+    EXPECT_TRUE(session.Mode().c_lflag & ECHO);  // given back
+  }
+}
+
 TEST(ControlEvents, CtrlCAtAPromptCleansUpOnceAndEndsAsSigintWould) {
   TerminalSession session(kProbe, {});
   ASSERT_TRUE(session.WaitFor("ready\r\n"));
@@ -135,11 +165,13 @@ TEST(ControlEvents, CtrlCAtTheExitPromptDoesNotCleanUpTwice) {
   ASSERT_TRUE(session.WaitFor("hooks set\r\n"));
   session.Type("end\r");
   ASSERT_TRUE(session.WaitFor(kExitTitle));
+  ASSERT_TRUE(session.WaitFor(kExitPrompt));
   session.Type("\x03");
   int status = session.Finish();
   EXPECT_TRUE(EndedBySignal(status, SIGINT)) << status;
   EXPECT_EQ(Count(session.Output(), "[clean-up hook]"), 1u);
   EXPECT_EQ(Count(session.Output(), kRestore), 1u);
+  EXPECT_TRUE(session.Mode().c_lflag & ECHO);  // echo given back as well
 }
 
 }  // namespace

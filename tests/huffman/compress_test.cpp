@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "huffman/encoding.h"
 #include "huffman_test_support.h"
-#include "sample_inputs.h"
+#include "sample_data.h"
 #include "vx/support.h"
 
 namespace {
@@ -16,11 +14,22 @@ namespace {
 using huffman_test::ErrorLine;
 using huffman_test::HuffmanFiles;
 using huffman_test::ReferenceCompress;
+using huffman_test::PackedInMemory;
 using huffman_test::ReferenceDecompress;
-using namespace huffman_test::samples;
+using sample_data::EnglishLikeText;
+using sample_data::EveryByteValue;
+using sample_data::FibonacciBytes;
+using sample_data::RandomBytes;
+using sample_data::SkewedBytes;
 
 const char* const kLeftoverMessage =
     "Decompression failed. Leftover bits at end of file have no match in encoding table.";
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string all;
+  for (size_t i = 0; i < times; i++) all += piece;
+  return all;
+}
 
 struct Sample {
   const char* name;
@@ -39,18 +48,18 @@ std::vector<Sample> VariedInputs() {
       {"skewed", SkewedBytes(100000, 3, 0.3)},
       {"very skewed", SkewedBytes(50000, 4, 0.9)},
       {"flat and skewed mixed", SkewedBytes(30000, 5, 0.02)},
-      {"text", TextLike(120000, 6)},
+      {"text", EnglishLikeText(120000, 6)},
       {"ab repeated", Repeat("ab", 500)},
   };
   for (size_t length = 1; length <= 40; length++) {
-    samples.push_back({"short skewed", SkewedBytes(length, static_cast<uint32_t>(100 + length), 0.4)});
+    samples.push_back({"short skewed", SkewedBytes(length, 100 + length, 0.4)});
   }
   return samples;
 }
 
 // ---------------------------------------------------------------- examples
 
-TEST_F(HuffmanFiles, CompressedExamplesAreExact) {
+TEST_P(HuffmanFiles, CompressedExamplesAreExact) {
   EXPECT_EQ(compressed("abc"), "SE97=1|98=1|99=1|-1=\x9C");
   EXPECT_EQ(compressed("aaaa"), "SE97=4|-1=\x0F");
   EXPECT_EQ(compressed("a"), "SE97=1|-1=\x02");
@@ -63,7 +72,7 @@ TEST_F(HuffmanFiles, CompressedExamplesAreExact) {
   EXPECT_EQ(ab.substr(0, 20), "SE97=500|98=500|-1=\xDB");
 }
 
-TEST_F(HuffmanFiles, ExamplesDecompressBack) {
+TEST_P(HuffmanFiles, ExamplesDecompressBack) {
   for (const char* text : {"abc", "aaaa", "a", "abracadabra"}) {
     EXPECT_EQ(decompressed(compressed(text)), text);
   }
@@ -74,7 +83,7 @@ TEST_F(HuffmanFiles, ExamplesDecompressBack) {
 
 // ------------------------------------------------------ against the per-bit way
 
-TEST_F(HuffmanFiles, CompressWritesTheBytesOfThePerBitWay) {
+TEST_P(HuffmanFiles, CompressWritesTheBytesOfThePerBitWay) {
   for (const Sample& sample : VariedInputs()) {
     write("plain", sample.bytes);
     {
@@ -89,7 +98,7 @@ TEST_F(HuffmanFiles, CompressWritesTheBytesOfThePerBitWay) {
   }
 }
 
-TEST_F(HuffmanFiles, DecompressGivesTheBytesOfThePerBitWay) {
+TEST_P(HuffmanFiles, DecompressGivesTheBytesOfThePerBitWay) {
   for (const Sample& sample : VariedInputs()) {
     write("plain", sample.bytes);
     compressFile("plain", "packed");
@@ -106,7 +115,7 @@ TEST_F(HuffmanFiles, DecompressGivesTheBytesOfThePerBitWay) {
   }
 }
 
-TEST_F(HuffmanFiles, StreamsAfterwardsStandWhereThePerBitWayLeavesThem) {
+TEST_P(HuffmanFiles, StreamsAfterwardsStandWhereThePerBitWayLeavesThem) {
   // Bits written after compress, and read after decompress, go on exactly
   // as with writebit and readbit all along.
   for (const Sample& sample : VariedInputs()) {
@@ -151,12 +160,12 @@ TEST_F(HuffmanFiles, StreamsAfterwardsStandWhereThePerBitWayLeavesThem) {
 
 // ------------------------------------------------------------- round trips
 
-TEST_F(HuffmanFiles, LargeInputsRoundTrip) {
+TEST_P(HuffmanFiles, LargeInputsRoundTrip) {
   const Sample samples[] = {
-      {"text over 4 MB", TextLike(4500000, 7)},
+      {"text over 4 MB", EnglishLikeText(4500000, 7)},
       {"random over 4 MB", RandomBytes(4300000, 8)},
       {"skewed over 4 MB", SkewedBytes(4200000, 9, 0.15)},
-      {"text and random over 1 MB", TextLike(700000, 14) + RandomBytes(400000, 15) + TextLike(300000, 16)},
+      {"text and random over 1 MB", EnglishLikeText(700000, 14) + RandomBytes(400000, 15) + EnglishLikeText(300000, 16)},
   };
   for (const Sample& sample : samples) {
     std::string packed = compressed(sample.bytes);
@@ -166,7 +175,7 @@ TEST_F(HuffmanFiles, LargeInputsRoundTrip) {
   }
 }
 
-TEST_F(HuffmanFiles, CodesLongerThan32BitsRoundTrip) {
+TEST_P(HuffmanFiles, CodesLongerThan32BitsRoundTrip) {
   std::string bytes = FibonacciBytes(33, 10);  // about 15 MB
   std::string packed = compressed(bytes);
   Encoding encoding;
@@ -180,7 +189,7 @@ TEST_F(HuffmanFiles, CodesLongerThan32BitsRoundTrip) {
   ASSERT_EQ(decompressed(packed), bytes);
 }
 
-TEST_F(HuffmanFiles, CodesOfMoreThan40BitsDecode) {
+TEST_P(HuffmanFiles, CodesOfMoreThan40BitsDecode) {
   // The counts of a table near the limit: 1, 2, 3, 5, ... for 43 byte
   // values and the end symbol's 1 sum to 1836311902. The bit data need not
   // match the counts.
@@ -217,8 +226,8 @@ TEST_F(HuffmanFiles, CodesOfMoreThan40BitsDecode) {
 
 // --------------------------------------------------------------- failures
 
-TEST_F(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
-  std::string bytes = TextLike(300000, 11);
+TEST_P(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
+  std::string bytes = EnglishLikeText(300000, 11);
   std::string packed = compressed(bytes);
   size_t tableLength = packed.find("-1=") + 3;
   for (size_t cut : {tableLength, tableLength + 1, tableLength + 9, tableLength + 20, packed.size() / 2,
@@ -253,14 +262,14 @@ TEST_F(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
   }
 }
 
-TEST_F(HuffmanFiles, AnEmptyInputIsRefusedBeforeAnythingIsWritten) {
+TEST_P(HuffmanFiles, AnEmptyInputIsRefusedBeforeAnythingIsWritten) {
   write("plain", "");
   EXPECT_EXIT(compressFile("plain", "packed"), ::testing::ExitedWithCode(255),
               ErrorLine("Encoding failed. File contains less than 2 distinct characters.\n"));
   EXPECT_EQ(contents("packed"), "");
 }
 
-TEST_F(HuffmanFiles, AnInputAtTheLimitIsRefusedBeforeAnythingIsWritten) {
+TEST_P(HuffmanFiles, AnInputAtTheLimitIsRefusedBeforeAnythingIsWritten) {
   { std::ofstream(path("huge"), std::ios::binary); }
   huffman_test::fs::resize_file(path("huge"), 2147483647);  // sparse: nothing is read
   EXPECT_EXIT(compressFile("huge", "packed"), ::testing::ExitedWithCode(255),
@@ -269,8 +278,8 @@ TEST_F(HuffmanFiles, AnInputAtTheLimitIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(contents("packed"), "");
 }
 
-TEST_F(HuffmanFiles, AFailingWriteIsReported) {
-  for (const std::string& bytes : {std::string("abc"), TextLike(2000000, 12)}) {
+TEST_P(HuffmanFiles, AFailingWriteIsReported) {
+  for (const std::string& bytes : {std::string("abc"), EnglishLikeText(2000000, 12)}) {
     write("plain", bytes);
     EXPECT_EXIT(
         {
@@ -294,7 +303,7 @@ TEST_F(HuffmanFiles, AFailingWriteIsReported) {
   }
 }
 
-TEST_F(HuffmanFiles, AMalformedTableEndsDecompression) {
+TEST_P(HuffmanFiles, AMalformedTableEndsDecompression) {
   write("packed", "SE97=1|98=1|99=1-1=\x9C");
   EXPECT_EXIT(decompressFile("packed", "restored"), ::testing::ExitedWithCode(255),
               ErrorLine("Decoding failed. Can't read encoding table. File header is not in expected format."));
@@ -306,7 +315,7 @@ namespace {
 
 // ------------------------------------ a bit stream left in the middle of a byte
 
-TEST_F(HuffmanFiles, CompressGoesOnWithAByteInProgressAsWritebitDoes) {
+TEST_P(HuffmanFiles, CompressGoesOnWithAByteInProgressAsWritebitDoes) {
   // 19 bytes and one bit, then back to the start: the 20-byte table of abc
   // ends exactly where that bit was written, so writebit goes on with it.
   write("plain", "abc");
@@ -328,10 +337,10 @@ TEST_F(HuffmanFiles, CompressGoesOnWithAByteInProgressAsWritebitDoes) {
   EXPECT_EQ(contents("packed").size(), 21u);
 }
 
-TEST_F(HuffmanFiles, DecompressGoesOnWithAByteInProgressAsReadbitDoes) {
+TEST_P(HuffmanFiles, DecompressGoesOnWithAByteInProgressAsReadbitDoes) {
   // A bit read from the table's last byte, then back to the start: after the
   // table, readbit goes on with the rest of that byte before the bit data.
-  const std::string samples[] = {TextLike(5000, 13), Repeat("ab", 300), "abracadabra"};
+  const std::string samples[] = {EnglishLikeText(5000, 13), Repeat("ab", 300), "abracadabra"};
   for (const std::string& bytes : samples) {
     std::string packed = compressed(bytes);
     std::streamoff tableLength = static_cast<std::streamoff>(packed.find("-1=") + 3);
@@ -361,4 +370,8 @@ TEST_F(HuffmanFiles, DecompressGoesOnWithAByteInProgressAsReadbitDoes) {
   }
 }
 
+}  // namespace
+
+namespace {
+INSTANTIATE_FOR_THREAD_COUNTS(HuffmanFiles);
 }  // namespace

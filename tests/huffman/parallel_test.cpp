@@ -5,7 +5,9 @@
 // segment) and around the sizes where the parallel paths start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,13 +17,19 @@
 #include "huffman/parallel_decoder.h"
 #include "huffman/parallel_limits.h"
 #include "huffman_test_support.h"
-#include "sample_inputs.h"
+#include "reference_coder.h"
+#include "sample_data.h"
 
 namespace {
 
 using huffman_test::ErrorLine;
 using huffman_test::HuffmanFiles;
-using namespace huffman_test::samples;
+using huffman_test::PackedInMemory;
+using sample_data::EnglishLikeText;
+using sample_data::EveryByteValue;
+using sample_data::FibonacciBytes;
+using sample_data::RandomBytes;
+using sample_data::SkewedBytes;
 
 const char* const kLeftoverMessage =
     "Decompression failed. Leftover bits at end of file have no match in encoding table.";
@@ -102,20 +110,13 @@ struct Sample {
   std::string bytes;
 };
 
-// The in-memory cases set their thread counts themselves: they run in the
-// one-thread registration of the suite only.
-#define SKIP_UNLESS_FIRST_REGISTRATION()                                        \
-  do {                                                                          \
-    const char* registered = std::getenv("VX_TEST_THREADS");                    \
-    if (registered != nullptr && std::string(registered) != "1") GTEST_SKIP(); \
-  } while (false)
 
 const std::vector<Sample>& ParallelInputs() {
   static const std::vector<Sample> samples = {
-      {"text", TextLike(2500000, 31)},
+      {"text", EnglishLikeText(2500000, 31)},
       {"random", RandomBytes(1500000, 32)},
       {"skewed", SkewedBytes(2000000, 33, 0.2)},
-      {"text, random, text", TextLike(900000, 34) + RandomBytes(500000, 35) + TextLike(400000, 36)},
+      {"text, random, text", EnglishLikeText(900000, 34) + RandomBytes(500000, 35) + EnglishLikeText(400000, 36)},
       {"one byte value in long runs, then random", std::string(1500000, 'a') + RandomBytes(300000, 37)},
       {"never resynchronising", NeverResynchronising(6000)},
       {"codes up to 28 bits", FibonacciBytes(28, 38)},
@@ -124,7 +125,6 @@ const std::vector<Sample>& ParallelInputs() {
 }
 
 TEST(ParallelCodec, EveryThreadCountWritesAndReadsTheSameBytes) {
-  SKIP_UNLESS_FIRST_REGISTRATION();
   for (const Sample& sample : ParallelInputs()) {
     std::string reference = PackedInMemory(sample.bytes);
     for (int threads : {1, 2, 5, 15}) {
@@ -140,7 +140,6 @@ TEST(ParallelCodec, EveryThreadCountWritesAndReadsTheSameBytes) {
 }
 
 TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
-  SKIP_UNLESS_FIRST_REGISTRATION();
   std::string plain = NeverResynchronising(6000);
   std::string file = Encoding::compressBytes(plain, 1);
   Decoded decoded = Decode(file, file.size(), {8, 20000});
@@ -150,7 +149,7 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
   EXPECT_LT(decoded.details.segmentsMet, decoded.details.segmentsTakenOver / 4);
 
   // Text meets nearly always.
-  std::string text = TextLike(2000000, 39);
+  std::string text = EnglishLikeText(2000000, 39);
   decoded = Decode(Encoding::compressBytes(text, 1), SIZE_MAX, {8, 20000});
   ASSERT_EQ(decoded.bytes, text);
   EXPECT_GT(decoded.details.segmentsMet, 20u);
@@ -158,7 +157,6 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
 }
 
 TEST(ParallelCodec, CodesOfMoreThan30BitsAcrossSegmentEnds) {
-  SKIP_UNLESS_FIRST_REGISTRATION();
   // Counts 1, 2, 3, 5, ... give codes of up to 40 bits; the bit data (which
   // need not match the counts) holds only codes of 30 bits or more, so
   // nearly every segment ends inside one.
@@ -201,7 +199,6 @@ TEST(ParallelCodec, CodesOfMoreThan30BitsAcrossSegmentEnds) {
 }
 
 TEST(ParallelCodec, DataThatEndsEarlyKeepsWhatTheSingleThreadedWayDecodes) {
-  SKIP_UNLESS_FIRST_REGISTRATION();
   for (const Sample& sample : {ParallelInputs()[0], ParallelInputs()[5]}) {
     std::string file = PackedInMemory(sample.bytes);
     Parsed parsed;
@@ -223,28 +220,17 @@ TEST(ParallelCodec, DataThatEndsEarlyKeepsWhatTheSingleThreadedWayDecodes) {
 
 // -------------------------------------------------------- through the files
 
-class ParallelFiles : public HuffmanFiles {
- protected:
-  void SetUp() override {
-    HuffmanFiles::SetUp();
-    threadsBefore = CodecThreads();
-  }
-  void TearDown() override {
-    OverrideCodecThreads(threadsBefore);
-    HuffmanFiles::TearDown();
-  }
-  int threadsBefore = 1;
-};
+// The parameter is the thread count set against the single-threaded way.
+class ParallelFiles : public HuffmanFiles {};
+INSTANTIATE_FOR_THREAD_COUNTS(ParallelFiles);
 
-TEST_F(ParallelFiles, InputsAroundWhereTheParallelPathsStartGiveTheSameFiles) {
+TEST_P(ParallelFiles, InputsAroundWhereTheParallelPathsStartGiveTheSameFiles) {
   const size_t from = kParallelCompressFrom;
   for (size_t length : {from - 1, from, from + 1, 3 * from + 7}) {
-    std::string plain = TextLike(length, static_cast<uint32_t>(length));
+    std::string plain = EnglishLikeText(length, static_cast<uint32_t>(length));
     std::string reference = PackedInMemory(plain);
-    for (int threads : {1, 2, 8}) {
-      OverrideCodecThreads(threads);
-      ASSERT_EQ(compressed(plain), reference) << length << ", " << threads;
-    }
+    OverrideCodecThreads(GetParam());
+    ASSERT_EQ(compressed(plain), reference) << length;
   }
   // Bit data just below, at and above the size where decoding goes parallel;
   // bytes after the end symbol's code fill it up and are never looked at.
@@ -255,21 +241,18 @@ TEST_F(ParallelFiles, InputsAroundWhereTheParallelPathsStartGiveTheSameFiles) {
   for (int64_t delta : {-1, 0, 1}) {
     std::string file = packed;
     file.resize(static_cast<size_t>(static_cast<int64_t>(parsed.dataStart + kParallelDecompressFrom) + delta), 'x');
-    for (int threads : {1, 2, 8}) {
-      OverrideCodecThreads(threads);
-      ASSERT_EQ(decompressed(file), plain) << delta << ", " << threads;
-    }
+    ASSERT_EQ(decompressed(file), plain) << delta;
   }
 }
 
-TEST_F(ParallelFiles, StreamsAfterwardsStandWhereTheSingleThreadedWayLeavesThem) {
-  std::string plain = TextLike(2300000, 42);
+TEST_P(ParallelFiles, StreamsAfterwardsStandWhereTheSingleThreadedWayLeavesThem) {
+  std::string plain = EnglishLikeText(2300000, 42);
   write("plain", plain);
   std::string files[2];
   std::vector<int> after[2];
   std::streampos position[2];
   for (int way = 0; way < 2; way++) {
-    OverrideCodecThreads(way == 0 ? 1 : 6);
+    OverrideCodecThreads(way == 0 ? 1 : GetParam());
     std::string name = way == 0 ? "single" : "parallel";
     {
       ibitstream in;
@@ -298,15 +281,15 @@ TEST_F(ParallelFiles, StreamsAfterwardsStandWhereTheSingleThreadedWayLeavesThem)
   EXPECT_EQ(position[0], position[1]);
 }
 
-TEST_F(ParallelFiles, DataThatEndsInTheFirstOrLastSegmentFailsAsTheSingleThreadedWayFails) {
-  std::string plain = TextLike(4000000, 43);
+TEST_P(ParallelFiles, DataThatEndsInTheFirstOrLastSegmentFailsAsTheSingleThreadedWayFails) {
+  std::string plain = EnglishLikeText(4000000, 43);
   std::string packed = PackedInMemory(plain);
   size_t tableLength = packed.find("-1=") + 3;
   for (size_t cut : {tableLength + kParallelDecompressFrom + 100, packed.size() - 2}) {
     write("cut", packed.substr(0, cut));
     std::string restored[2];
     for (int way = 0; way < 2; way++) {
-      OverrideCodecThreads(way == 0 ? 1 : 8);
+      OverrideCodecThreads(way == 0 ? 1 : GetParam());
       EXPECT_EXIT(
           {
             ibitstream in;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/fonts.h"
 
@@ -94,11 +97,13 @@ TEST(Fonts, EmptyNameTakesTheSystemsChoice) {
   EXPECT_EQ(font->FaceName(), font->FileFamily());
 }
 
-TEST(Fonts, MaskIsTheAdvanceWideAndTheCellHigh) {
+TEST(Fonts, MaskOfUprightTextIsTheAdvanceWideAndTheCellHigh) {
   auto font = OpenFace("Arial", 12);
   ASSERT_NE(font, nullptr);
   for (std::string text : {"", "i", "Hello, world", "WWW", "\xe9t\xe9"}) {
     const auto mask = font->RenderMask(text);
+    EXPECT_EQ(mask.left, 0) << text;
+    EXPECT_EQ(mask.top, 0) << text;
     EXPECT_EQ(mask.width, font->TextWidth(text)) << text;
     EXPECT_EQ(mask.height, 14);
     EXPECT_EQ(mask.bits.size(), static_cast<std::size_t>(mask.width) * mask.height);
@@ -108,25 +113,91 @@ TEST(Fonts, MaskIsTheAdvanceWideAndTheCellHigh) {
   EXPECT_GT(font->TextWidth("W"), font->TextWidth("i"));
 }
 
+// Ink of `mask` at column x and row y of the text's box; none outside the mask.
+bool InkAtBox(const platform::TextMask& mask, long long x, int y) {
+  const long long column = x - mask.left;
+  const int row = y - mask.top;
+  return column >= 0 && column < mask.width && row >= 0 && row < mask.height &&
+         mask.InkAt(static_cast<int>(column), row);
+}
+
+TEST(Fonts, InkOutsideTheBoxIsDrawnWhole) {
+  // An italic f reaches past its advance, a j's tail left of its origin: the
+  // text alone must show the same ink as with a space on either side, where
+  // its box leaves room for all of it.
+  const struct {
+    const char* face;
+    int size;
+    bool italic;
+    const char* glyph;
+  } cases[] = {{"Arial", 20, true, "f"}, {"Arial", 120, true, "f"}, {"Times New Roman", 60, false, "j"},
+               {"Times New Roman", 60, true, "j"}, {"Arial", 40, true, "fff"}};
+  for (const auto& c : cases) {
+    auto font = OpenFace(c.face, c.size, false, c.italic);
+    ASSERT_NE(font, nullptr) << c.face;
+    const std::string alone = c.glyph;
+    const std::string spaced = " " + alone + " ";
+    const long long shift = font->TextWidth(" ");
+    const auto mask = font->RenderMask(alone);
+    const auto roomy = font->RenderMask(spaced);
+    const platform::TextExtent extent = font->Extent(alone);
+    EXPECT_TRUE(extent.inkLeft < 0 || extent.inkRight > extent.width) << c.face << " " << c.size << " " << c.glyph;
+    int ink = 0, roomyInk = 0;
+    for (int y = roomy.top - 2; y < roomy.top + roomy.height + 2; ++y)
+      for (long long x = roomy.left - 2; x < roomy.left + roomy.width + 2; ++x) {
+        roomyInk += InkAtBox(roomy, x, y);
+        ink += InkAtBox(mask, x - shift, y);
+        ASSERT_EQ(InkAtBox(mask, x - shift, y), InkAtBox(roomy, x, y)) << c.face << " " << c.size << " " << x << "," << y;
+      }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(ink, roomyInk);
+    // The mask reaches exactly the ink's extent where that passes the box.
+    EXPECT_EQ(mask.left, std::min(0LL, extent.inkLeft));
+    EXPECT_EQ(mask.left + mask.width, std::max(extent.width, extent.inkRight));
+  }
+}
+
+TEST(Fonts, BytesAreCharactersOfCodePage1252) {
+  auto font = OpenFace("Arial", 24);
+  ASSERT_NE(font, nullptr);
+  // 0x81 is undefined in the code page: it stands for a control character,
+  // drawn as the face's missing-glyph box.
+  const auto missing = font->RenderMask("\x81");
+  const std::string undefined = "\x81\x8d\x8f\x90\x9d";
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const std::string text(1, static_cast<char>(byte));
+    if (undefined.find(text) != std::string::npos || byte == 0xA0 || byte == 0xAD) continue;
+    EXPECT_NE(font->RenderMask(text).bits, missing.bits) << std::hex << byte;
+  }
+  // The curly quotes are two glyphs, each narrower than the box; the euro
+  // sign is as wide as a figure in this face.
+  EXPECT_NE(font->RenderMask("\x93").bits, font->RenderMask("\x94").bits);
+  EXPECT_LT(font->TextWidth("\x93"), font->TextWidth("\x81"));
+  EXPECT_EQ(font->TextWidth("\x80"), font->TextWidth("0"));
+}
+
 TEST(Fonts, AWindowOfTheMaskIsTheSameSliceOfTheWholeMask) {
   auto font = OpenFace("Arial", 16, false, true);
   ASSERT_NE(font, nullptr);
-  const std::string text = "Vivid WAVY text";
+  const std::string text = "Vivid WAVY text f";
   const auto whole = font->RenderMask(text);
   const struct {
     long long first;
     int columns;
-  } windows[] = {{0, whole.width}, {5, 20}, {-7, 12}, {whole.width - 3, 10}, {whole.width + 4, 6}};
+    int firstRow;
+    int rows;
+  } windows[] = {{whole.left, whole.width, whole.top, whole.height},
+                 {5, 20, 0, whole.height},
+                 {-7, 12, 3, 6},
+                 {whole.left + whole.width - 3, 10, -2, 30},
+                 {whole.left + whole.width + 4, 6, 0, 4}};
   for (const auto& w : windows) {
-    const auto part = font->RenderMask(text, w.first, w.columns);
+    const auto part = font->RenderMask(text, w.first, w.columns, w.firstRow, w.rows);
     ASSERT_EQ(part.width, w.columns);
-    ASSERT_EQ(part.height, whole.height);
+    ASSERT_EQ(part.height, w.rows);
     for (int y = 0; y < part.height; ++y)
-      for (int x = 0; x < part.width; ++x) {
-        const long long column = w.first + x;
-        const bool expected = column >= 0 && column < whole.width && whole.InkAt(static_cast<int>(column), y);
-        ASSERT_EQ(part.InkAt(x, y), expected) << w.first << " " << x << "," << y;
-      }
+      for (int x = 0; x < part.width; ++x)
+        ASSERT_EQ(part.InkAt(x, y), InkAtBox(whole, w.first + x, w.firstRow + y)) << w.first << " " << x << "," << y;
   }
 }
 
@@ -135,7 +206,56 @@ TEST(Fonts, WidthOfAVeryLongTextIsExact) {
   ASSERT_NE(font, nullptr);
   const std::string text(3'000'000, 'W');
   EXPECT_EQ(font->TextWidth(text), 3'000'000LL * font->TextWidth("W"));
-  EXPECT_EQ(font->RenderMask(text, 1'000'000, 40).width, 40);
+  EXPECT_EQ(font->RenderMask(text, 1'000'000, 40, 0, 14).width, 40);
+}
+
+TEST(Fonts, GlyphInkStaysWithinItsBudgetAndIsRenderedAgainWhenNeeded) {
+  auto keep = OpenFace("Arial", 48, false, true);
+  ASSERT_NE(keep, nullptr);
+  const std::string text = "Hamburgefonstiv \x80\x93\x94";
+  const auto before = keep->RenderMask(text);
+  // Many large fonts, all kept open: their glyphs far pass the budget.
+  std::vector<std::unique_ptr<Font>> fonts;
+  std::size_t most = 0;
+  for (int size = 1000; size <= 4000; size += 500) {
+    fonts.push_back(OpenFace("Times New Roman", size, size % 100 == 0, false));
+    ASSERT_NE(fonts.back(), nullptr);
+    fonts.back()->RenderMask(text, 0, 400, 0, 400);
+    EXPECT_GT(fonts.back()->TextWidth(text), 0);
+    EXPECT_LE(Font::GlyphInkBytes(), platform::kGlyphInkBudget) << size;
+    most = std::max(most, Font::GlyphInkBytes());
+  }
+  EXPECT_GT(most, platform::kGlyphInkBudget / 2);
+  EXPECT_EQ(keep->RenderMask(text).bits, before.bits);
+  fonts.clear();
+  keep.reset();
+  EXPECT_LT(Font::GlyphInkBytes(), platform::kGlyphInkBudget / 8);
+}
+
+TEST(Fonts, SeveralThreadsShareFontsAndTheInkBudget) {
+  const std::string text = "Threads \x93share\x94 fonts jf";
+  std::vector<std::unique_ptr<Font>> shared;
+  for (int size : {14, 30, 90}) shared.push_back(OpenFace("Arial", size, false, true));
+  std::vector<std::vector<std::uint8_t>> expected;
+  for (const auto& font : shared) expected.push_back(font->RenderMask(text).bits);
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 6; ++round) {
+        // Fonts of its own, large enough to make the others' ink go.
+        auto own = OpenFace("Times New Roman", 900 + 60 * t + round, false, false);
+        if (own) own->RenderMask(text, 0, 300, 0, 300);
+        for (std::size_t i = 0; i < shared.size(); ++i) {
+          if (shared[i]->RenderMask(text).bits != expected[i]) ++mismatches;
+          if (shared[i]->TextWidth(text) <= 0) ++mismatches;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  EXPECT_LE(Font::GlyphInkBytes(), platform::kGlyphInkBudget);
 }
 
 TEST(Fonts, GlyphsSitOnTheBaseline) {

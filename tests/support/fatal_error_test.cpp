@@ -3,6 +3,7 @@
 #include <iostream>
 #include <thread>
 
+#include "support/fatal_error_handler.h"
 #include "vx/support.h"
 
 TEST(FatalError, PrintsThePrefixedMessageAndExitsWithMinusOne) {
@@ -19,4 +20,38 @@ TEST(FatalError, EndsTheProcessFromAnyThread) {
         worker.join();
       },
       ::testing::ExitedWithCode(255), "Error: from a worker");
+}
+
+namespace {
+
+struct Refusal {
+  std::string message;
+};
+
+[[noreturn]] void ThrowRefusal(const std::string& message) { throw Refusal{message}; }
+
+void ReturnAtOnce(const std::string&) {}
+
+}  // namespace
+
+// The harness hook: the installing thread gets the message as an exception;
+// a handler that returns, and every other thread, leave the ordinary exit.
+TEST(FatalError, HandlerOfTheInstallingThreadRunsFirst) {
+  support::SetFatalErrorHandler(ThrowRefusal);
+  try {
+    FatalError("Decoding failed.");
+    ADD_FAILURE() << "FatalError returned";
+  } catch (const Refusal& refusal) {
+    EXPECT_EQ(refusal.message, "Decoding failed.");
+  }
+  EXPECT_EXIT(
+      {
+        std::thread worker([] { FatalError("from a worker"); });
+        worker.join();
+      },
+      ::testing::ExitedWithCode(255), "^Error: from a worker\n$");
+  support::SetFatalErrorHandler(ReturnAtOnce);
+  EXPECT_EXIT(FatalError("still fatal"), ::testing::ExitedWithCode(255), "^Error: still fatal\n$");
+  support::SetFatalErrorHandler(nullptr);
+  EXPECT_EXIT(FatalError("plain"), ::testing::ExitedWithCode(255), "^Error: plain\n$");
 }

@@ -2,6 +2,7 @@
 // controlling terminal, and looks at its outputs, status and saved bitmap.
 //
 // VX_UPDATE_GOLDEN=1 rewrites the golden bitmaps from the current build.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/pictures.h"
+#include "test_paths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = VX_TEST_SOURCE_DIR;
+const fs::path kSource = SourceTree();
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -29,10 +33,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-fs::path VxdrawPath() {
-  const char* bin = std::getenv("VX_BIN_DIR");
-  return fs::path(bin ? bin : VX_TEST_BIN_DIR) / "vxdraw";
-}
+fs::path VxdrawPath() { return BuiltProgram("vxdraw"); }
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not exit normally
@@ -196,7 +197,7 @@ TEST_F(VxdrawRun, WithoutAnyFontTextEndsTheProgramClearly) {
 TEST_F(VxdrawRun, ProgramArgumentsAndScriptFiles) {
   RunResult r = Run("");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "vxdraw: usage: vxdraw SCRIPT (or - for standard input)\n");
+  EXPECT_EQ(r.err, "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n");
   r = Run("one two");
   EXPECT_EQ(r.status, 2);
   r = Run("no-such-script.vxdraw");
@@ -206,6 +207,73 @@ TEST_F(VxdrawRun, ProgramArgumentsAndScriptFiles) {
   r = Run("folder");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
+}
+
+// Pixels of a bitmap file the library saved (24 bits, rows bottom-up),
+// as red, green, blue, alpha with the top row first.
+std::vector<std::uint8_t> BitmapFilePixels(const std::string& file) {
+  auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(file[i]); };
+  const int width = at(18) | at(19) << 8, height = at(22) | at(23) << 8;
+  const std::size_t rowBytes = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+  std::vector<std::uint8_t> rgba;
+  for (int row = height - 1; row >= 0; --row)
+    for (int column = 0; column < width; ++column) {
+      const std::size_t pixel = 58 + row * rowBytes + 3 * column;
+      rgba.insert(rgba.end(), {at(pixel + 2), at(pixel + 1), at(pixel), 255});
+    }
+  return rgba;
+}
+
+TEST_F(VxdrawRun, OutputOptionWritesTheDrawingAtTheEndOfTheScript) {
+  const std::string drawing =
+      "RequestWindowSize 2 1\nInitGraphics\nUseColor \"Red\"\nPositionPen 0.2 0.2\nStrokeLine 1.5 0.6\n"
+      "StartFilledRegion 0.5\nStrokeLine 0.5 0\nStrokeLine 0 0.5\nStrokeLine -0.5 0\nEndFilledRegion\n";
+  ASSERT_EQ(RunScript(drawing + "SavePicture \"reference.bmp\"\n").status, 0);
+  const std::string reference = ReadFile(dir_ / "reference.bmp");
+
+  WriteFile(dir_ / "out.bmp", "an older picture");
+  RunResult r = Run("-o out.bmp script.vxdraw");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ReadFile(dir_ / "out.bmp") == reference);
+
+  r = Run("-o Out.PNG -", drawing);
+  EXPECT_EQ(r.status, 0) << r.err;
+  platform::Picture png;
+  std::string reason;
+  const std::string bytes = ReadFile(dir_ / "Out.PNG");
+  ASSERT_TRUE(platform::DecodePicture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), png, reason)) << reason;
+  EXPECT_EQ(png.width, 144);
+  EXPECT_EQ(png.height, 72);
+  const std::vector<std::uint8_t> expected = BitmapFilePixels(reference);
+  EXPECT_TRUE(std::equal(png.rgba.begin(), png.rgba.end(), expected.begin(), expected.end()));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.rfind("out.bmp.", 0) != 0 && name.rfind("Out.PNG.", 0) != 0) << "left behind: " << name;
+  }
+}
+
+TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
+  WriteFile(dir_ / "drawing.vxdraw", "InitGraphics\nStrokeLine 1 1\n");
+  WriteFile(dir_ / "plain.vxdraw", "RequestWindowSize 1 1\n");
+  WriteFile(dir_ / "broken.vxdraw", "InitGraphics\nStrokeLine 1\n");
+  const struct {
+    const char* arguments;
+    const char* error;
+  } cases[] = {
+      {"-o out.jpg drawing.vxdraw", "vxdraw: -o out.jpg: the picture's name must end in .png or .bmp\n"},
+      {"-o .png drawing.vxdraw", "vxdraw: -o .png: the picture's name must end in .png or .bmp\n"},
+      {"-o out.png", "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
+      {"drawing.vxdraw -o out.png", "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
+      {"-o no/such/folder/out.png drawing.vxdraw", "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
+      {"-o out.png plain.vxdraw", "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
+      {"-o out.png broken.vxdraw", "vxdraw: line 2: StrokeLine takes 2 arguments (number, number), not 1\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run(c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments;
+    EXPECT_EQ(r.err, c.error) << c.arguments;
+    EXPECT_FALSE(fs::exists(dir_ / "out.png")) << c.arguments;
+  }
 }
 
 // Scripts of tests/tools/scripts against the bitmaps in tests/tools/golden.

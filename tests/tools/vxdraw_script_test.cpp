@@ -10,6 +10,7 @@
 
 #include "tools/vxdraw/graphics_operations.h"
 #include "tools/vxdraw/script_runner.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST(ScriptValues, QuotingRoundTrips) {
 
 // Every operation the public header declares can be called from a script.
 TEST(GraphicsOperations, CoverThePublicHeader) {
-  std::ifstream header(std::string(VX_TEST_SOURCE_DIR) + "/include/vx/graphics.h");
+  std::ifstream header(SourceTree() / "include/vx/graphics.h");
   ASSERT_TRUE(header);
   const std::regex declaration(R"(^(?:\[\[noreturn\]\]\s*)?[A-Za-z:_<>]+\s+([A-Z][A-Za-z]*)\()");
   std::set<std::string> declared;

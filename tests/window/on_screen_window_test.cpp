@@ -113,6 +113,12 @@ TEST_F(OnScreenWindowTest, WindowHasTheTitleAndExactlyTheClientSize) {
   SetGraphicsTitle("A picture [1]");
   EXPECT_TRUE(Eventually([&] { return NameOf(top_) == "A picture [1]"; }));
   EXPECT_EQ(GraphicsTitle(), "A picture [1]");
+  // Titles are code page 1252 text: the window manager gets them as UTF-8,
+  // the program its own bytes back.
+  SetGraphicsTitle("Caf\xe9 \x93" "1\x94 \x80");
+  EXPECT_TRUE(Eventually([&] { return NameOf(top_) == "Caf\u00e9 \u201c1\u201d \u20ac"; })) << NameOf(top_);
+  EXPECT_EQ(GraphicsTitle(), "Caf\xe9 \x93" "1\x94 \x80");
+  SetGraphicsTitle("A picture [1]");
   EXPECT_TRUE(DisplayShowsColor());
 }
 

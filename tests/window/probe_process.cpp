@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "test_paths.h"
+
 extern char** environ;
 
 namespace window_test {
@@ -24,9 +26,7 @@ ProbeProcess::~ProbeProcess() {
 }
 
 bool ProbeProcess::Start(const std::string& mode) {
-  const char* bin = std::getenv("VX_BIN_DIR");
-  if (!bin) return false;
-  std::string program = std::string(bin) + "/window_probe";
+  std::string program = BuiltProgram("window_probe").string();
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;

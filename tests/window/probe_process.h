@@ -10,7 +10,7 @@ namespace window_test {
 class ProbeProcess {
  public:
   ~ProbeProcess();
-  // Starts $VX_BIN_DIR/window_probe with VX_PROBE_MODE=mode.
+  // Starts build/bin/window_probe (see test_paths.h) with VX_PROBE_MODE=mode.
   bool Start(const std::string& mode);
   // Waits until the probe printed "ready" (false when it ended first or
   // `seconds` passed).

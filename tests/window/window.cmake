@@ -4,17 +4,16 @@
 add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
 target_link_libraries(window_probe PRIVATE vx_program)
 
-add_executable(window_tests
+vx_add_test(window_tests
   ${CMAKE_CURRENT_LIST_DIR}/xvfb_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/probe_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_test_support.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/desktop_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/on_screen_window_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/program_window_test.cpp)
-target_link_libraries(window_tests PRIVATE vx_test_main)
-target_include_directories(window_tests PRIVATE ${CMAKE_SOURCE_DIR})
-add_dependencies(window_tests window_probe)
-gtest_discover_tests(window_tests DISCOVERY_TIMEOUT 60
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES LABELS threads
-             ENVIRONMENT "VX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  ${CMAKE_CURRENT_LIST_DIR}/program_window_test.cpp
+  NEEDS window_probe
+  LABELS threads)
+target_compile_definitions(window_tests PRIVATE
+  VX_OPENBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/openbox-rc.xml")

@@ -8,18 +8,11 @@
 #include "host/console_host.h"
 #include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_window_backend.h"
+#include "platform/pictures.h"
 #include "platform/window.h"
 #include "vx/graphics.h"
 #include "xvfb_server.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace window_test {
 namespace {
@@ -98,18 +91,16 @@ std::string NameOf(unsigned long window) {
 }
 
 std::optional<raster::Bitmap> DecodeImage(const std::vector<std::uint8_t>& bytes) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* pixels =
-      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 3);
-  if (!pixels) return std::nullopt;
-  raster::Bitmap image(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const unsigned char* p = pixels + (static_cast<std::size_t>(y) * w + x) * 3;
+  platform::Picture picture;
+  std::string reason;
+  if (!platform::DecodePicture(bytes, picture, reason)) return std::nullopt;
+  raster::Bitmap image(picture.width, picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t* p = picture.PixelAt(x, y);
       image.SetPixel(x, y, raster::Rgb::FromBytes(p[0], p[1], p[2]));
     }
   }
-  stbi_image_free(pixels);
   return image;
 }
 

@@ -27,8 +27,8 @@ struct WindowGeometry {
 std::optional<WindowGeometry> GeometryOf(unsigned long window);
 std::string NameOf(unsigned long window);
 
-// Pixels from an image file or standard output in any format ImageMagick
-// or stb reads, as 0x00BBGGRR values.
+// Pixels of a PNG, JPEG, GIF or BMP file's bytes (the library's own
+// decoders), as 0x00BBGGRR values.
 std::optional<raster::Bitmap> DecodeImage(const std::vector<std::uint8_t>& bytes);
 // The screen's pixels of `window` (ImageMagick import).
 std::optional<raster::Bitmap> Screenshot(unsigned long window);

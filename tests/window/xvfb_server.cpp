@@ -76,16 +76,22 @@ XvfbServer* SharedXvfb() {
       return static_cast<XvfbServer*>(nullptr);
     }
     // The server must outlive this process's X connection, which goes only
-    // with the process: a watcher ends the server once this process is
-    // gone, however it ended.
-    std::string watch = "while kill -0 " + std::to_string(::getpid()) +
-                        " 2>/dev/null; do sleep 0.2; done; kill " + std::to_string(started->pid_);
-    const char* argv[] = {"sh", "-c", watch.c_str(), nullptr};
-    pid_t watcher;
-    posix_spawnp(&watcher, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    // with the process.
+    KillWhenThisProcessEnds(started->pid_, "Xvfb");
     return started;
   }();
   return server;
+}
+
+void KillWhenThisProcessEnds(pid_t pid, const std::string& program) {
+  // The name check keeps a number that was given to another process since.
+  std::string id = std::to_string(pid);
+  std::string watch = "while kill -0 " + std::to_string(::getpid()) +
+                      " 2>/dev/null; do sleep 0.2; done; [ \"$(cat /proc/" + id +
+                      "/comm 2>/dev/null)\" = '" + program + "' ] && kill " + id;
+  const char* argv[] = {"sh", "-c", watch.c_str(), nullptr};
+  pid_t watcher;
+  posix_spawnp(&watcher, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ);
 }
 
 CommandResult RunShell(const std::string& command) {

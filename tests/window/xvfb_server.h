@@ -18,6 +18,7 @@ class XvfbServer {
   // False when Xvfb is missing or does not come up; the caller skips then.
   bool Start(int width = 1280, int height = 1024);
   const std::string& Display() const { return display_; }
+  pid_t Pid() const { return pid_; }
 
  private:
   friend XvfbServer* SharedXvfb();
@@ -31,6 +32,10 @@ class XvfbServer {
 // missing or does not come up. The server ends after the process. With
 // $VX_TEST_DISPLAY set, that display is used instead and left running.
 XvfbServer* SharedXvfb();
+
+// Kills `pid` (a server this process started, running `program`) once this
+// process has ended, however it ended, unless it is gone by then.
+void KillWhenThisProcessEnds(pid_t pid, const std::string& program);
 
 // The whole standard output of a shell command, and its exit status.
 struct CommandResult {

@@ -106,9 +106,21 @@ void DrawCrossHair(double x, double y) {
   StrokeLine(0, 0.3);
 }
 
+// Installed, the demo's picture lives in share/vx240 beside bin/: when the
+// current folder has no picture of its own, the demo works from there.
+void FindPictures() {
+  std::error_code error;
+  if (std::filesystem::exists("pictures/vxdemo.png", error)) return;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  const std::filesystem::path data = program.parent_path().parent_path() / "share/vx240";
+  if (std::filesystem::exists(data / "pictures/vxdemo.png", error)) std::filesystem::current_path(data, error);
+}
+
 }  // namespace
 
 int main() {
+  FindPictures();
   InitGraphics();
   SetGraphicsTitle("VX graphics demo");
   DrawScene();

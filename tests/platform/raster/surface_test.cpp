@@ -67,15 +67,11 @@ TEST(Bitmap, CheckedAccessOutsideIsHarmless) {
   EXPECT_TRUE(Bitmap(-3, 5).empty());
 }
 
-TEST(DrawingContext, PaintRectUsesBrushAndMixModeFillRectDoesNot) {
+TEST(DrawingContext, FillRectIgnoresBrushAndMixModeAndClips) {
   Bitmap b(8, 2);
   DrawingContext dc(b);
   dc.SetBrush(Brush::Patterned(Pattern{{0x55, 0xAA}}, kBlack));
-  dc.PaintRect(Rect{-2, 0, 20, 2});
-  EXPECT_EQ(Art(b), (std::vector<std::string>{"#.#.#.#.", ".#.#.#.#"}));
   dc.SetMixMode(MixMode::NotXorPen);
-  dc.PaintRect(Rect{0, 0, 8, 2});
-  EXPECT_EQ(Art(b), (std::vector<std::string>{"........", "........"}));
   dc.FillRect(Rect{6, 1, 100, 100}, kBlack);
   EXPECT_EQ(Art(b), (std::vector<std::string>{"........", "......##"}));
   dc.FillWhite();
@@ -97,7 +93,7 @@ TEST(DrawMask, PaintsInkInBothFormatsClipped) {
   }
 }
 
-TEST(DrawMask, NotXorTwiceRestoresAndCoverageBlends) {
+TEST(DrawMask, NotXorTwiceRestores) {
   std::vector<std::uint8_t> ink(10 * 6);
   for (std::size_t i = 0; i < ink.size(); ++i) ink[i] = (i * 7) % 3 == 0 ? 200 : (i % 5 ? 0 : 90);
   const MaskView mask{10, 6, ink.data(), 10};
@@ -108,16 +104,6 @@ TEST(DrawMask, NotXorTwiceRestoresAndCoverageBlends) {
   EXPECT_NE(b, before);
   dc.DrawMask(1, 1, mask, Rgb(0x445566), MixMode::NotXorPen);
   EXPECT_EQ(b, before);
-  dc.DrawCoverageMask(1, 1, mask, Rgb(0x445566), MixMode::NotXorPen);
-  dc.DrawCoverageMask(1, 1, mask, Rgb(0x445566), MixMode::NotXorPen);
-  EXPECT_EQ(b, before);
-
-  const std::uint8_t coverage[] = {0, 128, 255};
-  Bitmap w(3, 1);
-  DrawingContext(w).DrawCoverageMask(0, 0, MaskView{3, 1, coverage, 3}, kBlack, MixMode::CopyPen);
-  EXPECT_EQ(w.PixelAt(0, 0), kWhite);
-  EXPECT_EQ(w.PixelAt(1, 0), Rgb(0x7F7F7F));
-  EXPECT_EQ(w.PixelAt(2, 0), kBlack);
 }
 
 }  // namespace

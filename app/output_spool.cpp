@@ -1,0 +1,74 @@
+#include "app/output_spool.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "app/unnamed_file.h"
+#include "vx/support.h"
+
+namespace {
+
+// The spool whose bytes have not reached the output yet: FatalError ends the
+// process with exit(), which runs the hand-over.
+std::atomic<OutputSpool*> pending{nullptr};
+
+}  // namespace
+
+OutputSpool::OutputSpool(obitstream& output, bool direct, const char* cannotWrite)
+    : output(output), cannotWrite(cannotWrite) {
+  if (direct) return;
+  fd = OpenUnnamedTemporaryFile();
+  if (fd < 0) FatalError(cannotWrite);
+  temporary.open(DescriptorPath(fd).c_str());
+  if (temporary.fail()) FatalError(cannotWrite);
+  static const bool registered = std::atexit(HandOverAtExit) == 0;
+  (void)registered;
+  pending = this;
+}
+
+OutputSpool::~OutputSpool() {
+  if (pending == this) pending = nullptr;
+  if (fd >= 0) close(fd);
+}
+
+void OutputSpool::HandOverAtExit() {
+  OutputSpool* spool = pending.exchange(nullptr);
+  std::int64_t written = 0;
+  if (spool != nullptr) spool->handOver(written);
+}
+
+bool OutputSpool::handOver(std::int64_t& written) {
+  temporary.close();
+  if (temporary.fail()) return false;
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    ssize_t got = pread(fd, block.data(), block.size(), written);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    output.write(block.data(), got);
+    if (output.fail()) return false;
+    written += got;
+  }
+  output.flush();
+  return !output.fail();
+}
+
+std::int64_t OutputSpool::finish() {
+  if (fd < 0) {
+    output.flush();
+    if (output.fail()) FatalError(cannotWrite);
+    // Regular and new (cut to 0 at its open): the position is the count.
+    std::int64_t written = output.tellp();
+    output.clear();
+    return written;
+  }
+  pending = nullptr;
+  std::int64_t written = 0;
+  if (!handOver(written)) FatalError(cannotWrite);
+  return written;
+}

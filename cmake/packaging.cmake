@@ -1,0 +1,92 @@
+# pkg-config files, manual pages, and the Debian packages made with CPack:
+#   libvx-dev  the library: static library, headers, CMake and pkg-config
+#              files, vx(3)
+#   vx240      the programs: compactor, vxdraw, vxdemo, compactor(1), vxdraw(1)
+# `cpack -G DEB` in the build folder writes both.
+
+# pkg-config: vx (the library) and vx-program (with the console host's
+# process entry). Paths are relative to the .pc file, so that a scratch
+# install under any prefix works as well as the package under /usr.
+set(VX_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(VX_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(VX_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+else()
+  file(RELATIVE_PATH up /root/${VX_PC_DIR} /root)
+  string(REGEX REPLACE "/$" "" up "${up}")
+  set(VX_PC_PREFIX "\${pcfiledir}/${up}")
+  set(VX_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+endif()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(VX_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+else()
+  set(VX_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+# FLTK has no pkg-config file: its library is named as the library links it.
+get_target_property(vx_links vx INTERFACE_LINK_LIBRARIES)
+set(VX_FLTK_LIBRARY_NAME fltk)
+foreach(link ${vx_links})
+  if(link MATCHES "/lib(fltk[^/]*)\\.(so|a)$")
+    set(VX_FLTK_LIBRARY_NAME ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+configure_file(cmake/vx.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/vx.pc @ONLY)
+configure_file(cmake/vx-program.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/vx-program.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/vx.pc ${CMAKE_BINARY_DIR}/pkgconfig/vx-program.pc
+  DESTINATION ${VX_PC_DIR} COMPONENT library)
+
+# Manual pages, compressed as Debian installs them.
+set(VX_MAN_PAGES compactor.1:programs vxdraw.1:programs vx.3:library)
+set(VX_MAN_OUTPUTS "")
+foreach(entry ${VX_MAN_PAGES})
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 page)
+  list(GET entry 1 component)
+  string(REGEX REPLACE ".*\\." "" section "${page}")
+  set(source ${CMAKE_SOURCE_DIR}/docs/man/${page})
+  set(output ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9nc ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND VX_MAN_OUTPUTS ${output})
+  install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${VX_MAN_OUTPUTS})
+
+# The Debian packages. Their dependencies are what the programs load (found
+# by dpkg-shlibdeps), what a program built on the library links with, and
+# the fonts behind the default faces.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vx240)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "VX240")
+set(CPACK_PACKAGE_CONTACT "VX240 developers <vx240@localhost>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL library programs)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libvx-dev)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_LIBRARY_DESCRIPTION "VX Libraries for C++ programs
+Fatal errors, console input with retry prompts, text and number conversion,
+a console host that owns the process entry, and a graphics library that
+draws in inches into a window of its own. Static library, headers, CMake
+package (vx::vx, vx::program) and pkg-config files (vx, vx-program).")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS
+  "libfltk1.3-dev, libx11-dev, libfreetype-dev, libfontconfig-dev, libpng-dev, libjpeg62-turbo-dev, libgif-dev, pkg-config, fonts-liberation")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_RECOMMENDS "cmake, g++")
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vx240)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
+set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "VX240 Compactor, vxdraw and vxdemo
+compactor compresses, decompresses and compares files with Huffman coding,
+through a menu on the console. vxdraw runs drawing scripts (one graphics
+call per line) and saves the drawing as a BMP or PNG picture, with or
+without a display. vxdemo shows the graphics library on screen.")
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "fonts-liberation")
+
+include(CPack)

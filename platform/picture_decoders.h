@@ -1,0 +1,56 @@
+// The decoders behind DecodePicture and MeasurePicture, one per format, and
+// the checks they share. Internal to the picture unit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/pictures.h"
+
+namespace platform::picture_decoding {
+
+// One decoding job. `headerOnly`: fill in the width and height only.
+struct DecodeJob {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;      // bytes available
+  std::uint64_t fileSize = 0;  // the whole file's length (>= size)
+  PictureLimits limits;
+  bool headerOnly = false;
+};
+
+// The outcome of one decoder, with the reason of a refusal.
+struct Outcome {
+  DecodeResult result = DecodeResult::Refused;
+  std::string reason;
+};
+
+inline Outcome Refuse(std::string reason) { return Outcome{DecodeResult::Refused, std::move(reason)}; }
+inline Outcome Decoded() { return Outcome{DecodeResult::Decoded, {}}; }
+// The bytes ran out: a header that may go on in the rest of the file needs
+// more of it; anything else is a truncated file.
+inline Outcome OutOfData(const DecodeJob& job) {
+  if (job.headerOnly && job.size < job.fileSize) return Outcome{DecodeResult::NeedsMore, "header cut short"};
+  return Refuse("premature end of data");
+}
+
+// True when a width x height picture lies within the limits.
+inline bool WithinLimits(std::uint64_t width, std::uint64_t height, const PictureLimits& limits) {
+  return width > 0 && height > 0 && width <= static_cast<std::uint64_t>(limits.maxSide) &&
+         height <= static_cast<std::uint64_t>(limits.maxSide) && width * height <= limits.maxPixels;
+}
+
+// Gives the picture room for its pixels; false when memory runs out.
+bool AllocatePixels(Picture& picture, int width, int height);
+
+bool LooksLikePng(const std::uint8_t* bytes, std::size_t size);
+bool LooksLikeJpeg(const std::uint8_t* bytes, std::size_t size);
+bool LooksLikeGif(const std::uint8_t* bytes, std::size_t size);
+bool LooksLikeBmp(const std::uint8_t* bytes, std::size_t size);
+
+Outcome DecodePng(const DecodeJob& job, Picture& picture);
+Outcome DecodeJpeg(const DecodeJob& job, Picture& picture);
+Outcome DecodeGif(const DecodeJob& job, Picture& picture);
+Outcome DecodeBmp(const DecodeJob& job, Picture& picture);
+
+}  // namespace platform::picture_decoding

@@ -1,0 +1,112 @@
+// A test fixture preloaded into the compactor (LD_PRELOAD): it makes reads of
+// chosen files misbehave the way failing disks and changing files do.
+//   VX_READ_FAULT_FILES    the files, separated by ':'
+//   VX_READ_FAULT_AFTER    after this many bytes of one of them (counted over
+//                          every read of it in the process) reads of it fail
+//                          with EIO; a read that would pass the mark is cut
+//   VX_READ_FAULT_RESIZE   once such a file was read to its end and is then
+//                          taken back to its start, it is cut or extended to
+//                          this length (a file changed between two passes)
+// Other files, and standard input, are read as usual.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+enum { kMaxFiles = 4 };
+
+struct Target {
+  char path[4096];
+  dev_t dev;
+  ino_t ino;
+  int known;  // dev and ino found
+  long long bytesRead;
+  int readToEnd;
+  int resized;
+};
+
+static struct Target targets[kMaxFiles];
+static int targetCount = -1;
+static long long failAfter = -1;
+static long long resizeTo = -1;
+
+static void Configure(void) {
+  targetCount = 0;
+  const char* files = getenv("VX_READ_FAULT_FILES");
+  const char* after = getenv("VX_READ_FAULT_AFTER");
+  const char* resize = getenv("VX_READ_FAULT_RESIZE");
+  if (after != NULL) failAfter = atoll(after);
+  if (resize != NULL) resizeTo = atoll(resize);
+  while (files != NULL && *files != '\0' && targetCount < kMaxFiles) {
+    const char* end = strchr(files, ':');
+    size_t length = end != NULL ? (size_t)(end - files) : strlen(files);
+    if (length < sizeof targets[0].path) {
+      memcpy(targets[targetCount].path, files, length);
+      targets[targetCount].path[length] = '\0';
+      targetCount++;
+    }
+    files = end != NULL ? end + 1 : NULL;
+  }
+}
+
+static struct Target* TargetOf(int fd) {
+  if (targetCount < 0) Configure();
+  if (targetCount == 0) return NULL;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return NULL;
+  for (int i = 0; i < targetCount; i++) {
+    struct Target* target = &targets[i];
+    struct stat named;
+    if (!target->known && stat(target->path, &named) == 0) {
+      target->dev = named.st_dev;
+      target->ino = named.st_ino;
+      target->known = 1;
+    }
+    if (target->known && target->dev == status.st_dev && target->ino == status.st_ino) return target;
+  }
+  return NULL;
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  static ssize_t (*realRead)(int, void*, size_t);
+  if (realRead == NULL) realRead = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+  struct Target* target = TargetOf(fd);
+  if (target == NULL) return realRead(fd, buffer, count);
+  if (failAfter >= 0) {
+    if (target->bytesRead >= failAfter) {
+      errno = EIO;
+      return -1;
+    }
+    if ((long long)count > failAfter - target->bytesRead) count = (size_t)(failAfter - target->bytesRead);
+  }
+  ssize_t got = realRead(fd, buffer, count);
+  if (got > 0) target->bytesRead += got;
+  if (got == 0) target->readToEnd = 1;
+  return got;
+}
+
+static off_t Seek(off_t (*realSeek)(int, off_t, int), int fd, off_t offset, int whence) {
+  struct Target* target = TargetOf(fd);
+  if (target != NULL && offset == 0 && whence == SEEK_SET && target->readToEnd && resizeTo >= 0 &&
+      !target->resized) {
+    target->resized = 1;
+    if (truncate(target->path, resizeTo) != 0) abort();
+  }
+  return realSeek(fd, offset, whence);
+}
+
+off_t lseek(int fd, off_t offset, int whence) {
+  static off_t (*realSeek)(int, off_t, int);
+  if (realSeek == NULL) realSeek = (off_t(*)(int, off_t, int))dlsym(RTLD_NEXT, "lseek");
+  return Seek(realSeek, fd, offset, whence);
+}
+
+off_t lseek64(int fd, off_t offset, int whence) {
+  static off_t (*realSeek)(int, off_t, int);
+  if (realSeek == NULL) realSeek = (off_t(*)(int, off_t, int))dlsym(RTLD_NEXT, "lseek64");
+  return Seek(realSeek, fd, offset, whence);
+}

@@ -1,0 +1,20 @@
+# cmake -DBUILD_DIR=... -DCASES="target=header;..." -P check_layer_includes.cmake
+# Every target must fail to build because its header is not found.
+set(failures 0)
+foreach(case IN LISTS CASES)
+  string(REPLACE "=" ";" parts ${case})
+  list(GET parts 0 target)
+  list(GET parts 1 header)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REPLACE "." "\\." pattern ${header})
+  if(result EQUAL 0)
+    message(SEND_ERROR "${target}: built, but ${header} should not be reachable")
+    math(EXPR failures "${failures} + 1")
+  elseif(NOT output MATCHES "${pattern}['\"]?:? (No such file or directory|file not found)")
+    message(SEND_ERROR "${target}: failed for another reason than the missing ${header}:\n${output}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    message(STATUS "${target}: ${header} is out of reach, as it should be")
+  endif()
+endforeach()
