@@ -4,7 +4,10 @@
 // blocks. With more than one thread and a large enough input, both passes
 // run on every thread (ParallelEncoder). The bytes written are exactly those
 // of writing each bit with writebit.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
+#include "huffman/file_descriptor.h"
 #include "huffman/limits.h"
 #include "huffman/parallel_encoder.h"
 #include "huffman/parallel_limits.h"
@@ -58,21 +62,14 @@ int64_t LengthOf(ibitstream& input) {
   return end == std::streampos(-1) ? -1 : static_cast<int64_t>(std::streamoff(end));
 }
 
-// Reads the input in blocks as the single-threaded paths do: a read error
-// ends the input at the same block (badbit tells it apart), and once more
-// bytes than `stopAfter` have come, nothing more is read. `bytesRead`
-// counts what was given.
-ByteSource SourceOf(ibitstream& input, uint64_t& bytesRead, uint64_t stopAfter) {
-  return [&input, &bytesRead, stopAfter](unsigned char* to, size_t length) {
-    size_t got = 0;
-    while (got < length && bytesRead <= stopAfter) {
-      std::streamsize block = std::min<std::streamsize>(kReadBlockSize, static_cast<std::streamsize>(length - got));
-      std::streamsize more = ReadBlock(input, to + got, block);
-      if (more <= 0) break;
-      got += static_cast<size_t>(more);
-      bytesRead += static_cast<uint64_t>(more);
+// Reads the file at `fd` at given offsets, on any thread; -1 at a read error.
+OffsetSource FileAt(int fd) {
+  return [fd](uint64_t offset, unsigned char* to, size_t length) -> long {
+    for (;;) {
+      ssize_t got = pread(fd, to, length, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      return got < 0 ? -1 : static_cast<long>(got);
     }
-    return got;
   };
 }
 
@@ -192,19 +189,22 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
     FatalError(InputTooLargeMessage("Compression failed."));
   }
   int threads = CodecThreads();
-  bool parallel =
-      threads > 1 && length >= 0 && static_cast<uint64_t>(length) >= kParallelCompressFrom && input.good();
+  // The threads read the file itself, each at its own offsets.
+  int fd = DescriptorOf(input.rdbuf());
+  bool parallel = threads > 1 && fd >= 0 && length >= 0 && static_cast<uint64_t>(length) >= kParallelCompressFrom &&
+                  input.good();
   std::unique_ptr<WorkerPool> pool;
   if (parallel) {
     pool = std::make_unique<WorkerPool>(threads);
     for (int s = 0; s < NUM_SYMBOLS; s++) frequencies[s] = 0;
     if (input.tie() != nullptr) input.tie()->flush();
     uint64_t counts[256] = {};
-    bool tooLong = false;
-    uint64_t counted = 0;
-    CountInParallel(SourceOf(input, counted, UINT64_MAX), *pool, counts, kInputLimit, tooLong);
-    if (tooLong) FatalError(InputTooLargeMessage("Encoding failed."));
-    if (input.bad()) CannotReadInputFile();
+    CountResult counted = CountInParallel(FileAt(fd), static_cast<uint64_t>(length), *pool, counts, kInputLimit);
+    if (counted.tooLong) FatalError(InputTooLargeMessage("Encoding failed."));
+    if (counted.readFailed) {
+      input.setstate(std::ios::badbit);
+      CannotReadInputFile();
+    }
     input.setstate(std::ios::eofbit | std::ios::failbit);
     for (int v = 0; v < 256; v++) frequencies[v] = static_cast<int>(counts[v]);
     frequencies[END_SYMBOL] = 1;
@@ -227,16 +227,20 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
     output.flush();
     PieceWriter writer(output.rdbuf());
     ParallelEncoder encoder(table, *pool);
-    ByteSource source = SourceOf(input, bytesRead, inputLength);
-    EncodeResult encoded = encoder.encode(source, [&writer](std::vector<Piece> pieces) {
+    EncodeResult encoded = encoder.encode(FileAt(fd), inputLength, [&writer](std::vector<Piece> pieces) {
       writer.submit(std::move(pieces));
       if (writer.failed()) {
         writer.finish();
         CannotWriteCompressedFile();
       }
     });
-    bool readFailed = input.bad();
-    input.setstate(std::ios::eofbit | std::ios::failbit);
+    bytesRead = encoded.bytesRead;
+    bool readFailed = encoded.readFailed;
+    // The stream stands where reading it to the end leaves it: its position
+    // tells the bytes read (the threads read the file beside it).
+    input.rdbuf()->pubseekpos(static_cast<std::streamoff>(bytesRead), std::ios::in);
+    input.setstate(readFailed ? std::ios::eofbit | std::ios::failbit | std::ios::badbit
+                              : std::ios::eofbit | std::ios::failbit);
     EndBytes tail{};
     if (encoded.complete && !readFailed) {
       tail = WithEndCode(encoded, table.end);

@@ -28,6 +28,15 @@ ByteSource MemorySource(const unsigned char* data, size_t length) {
   };
 }
 
+OffsetSource MemoryAt(const unsigned char* data, size_t length) {
+  return [data, length](uint64_t offset, unsigned char* to, size_t wanted) -> long {
+    if (offset >= length) return 0;
+    size_t n = std::min<size_t>(wanted, length - static_cast<size_t>(offset));
+    std::memcpy(to, data + offset, n);
+    return static_cast<long>(n);
+  };
+}
+
 PieceSink AppendTo(std::string& text) {
   return [&text](std::vector<Piece> pieces) {
     for (const Piece& piece : pieces) text.append(reinterpret_cast<const char*>(piece.data), piece.length);
@@ -46,8 +55,7 @@ std::string Encoding::compressBytes(const std::string& plain, int threads) {
   Encoding encoding;
   uint64_t counts[256] = {};
   if (parallel) {
-    bool tooLong = false;
-    CountInParallel(MemorySource(data, plain.size()), *pool, counts, kInputLimit, tooLong);
+    CountInParallel(MemoryAt(data, plain.size()), plain.size(), *pool, counts, kInputLimit);
   } else {
     for (size_t at = 0; at < plain.size(); at += kCountBlockSize) {
       AddHistogram(data + at, std::min<size_t>(kCountBlockSize, plain.size() - at), counts);
@@ -79,7 +87,7 @@ std::string Encoding::compressBytes(const std::string& plain, int threads) {
   EncodeResult encoded;
   if (parallel) {
     ParallelEncoder encoder(codes, *pool);
-    encoded = encoder.encode(MemorySource(data, plain.size()), AppendTo(file));
+    encoded = encoder.encode(MemoryAt(data, plain.size()), plain.size(), AppendTo(file));
   } else {
     const size_t chunk = 64 * 1024;
     std::vector<unsigned char> out(8 * chunk + 16);
