@@ -79,7 +79,7 @@ CountResult CountInParallel(const OffsetSource& source, uint64_t expected, Worke
 }
 
 EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length, const PieceSink& sink) {
-  const size_t slices = static_cast<size_t>(std::max(1, pool.size()));
+  const size_t slices = static_cast<size_t>(std::max(1, pool.size())) * kSlicesPerThread;
   struct Slice {
     long length = 0;      // bytes read, -1 if the read failed
     uint64_t bits = 0;    // bits this slice's bytes produce

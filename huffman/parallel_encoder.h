@@ -1,8 +1,8 @@
 // ParallelEncoder: the two passes of compression on many threads, each
 // thread reading its own slices of the input at their offsets. The count
 // pass sums histograms of slices of the input, handed out to the threads as
-// they come free. The encode pass takes the input in batches of slices, one
-// per thread: a slice's histogram and the code
+// they come free. The encode pass takes the input in batches of slices, a
+// few per thread: a slice's histogram and the code
 // lengths give the exact number of bits it produces, so every slice knows
 // its bit offset before any bit is written, and each thread packs its slice
 // straight into a buffer of its own at that offset's position within a
@@ -19,8 +19,11 @@
 
 class WorkerPool;
 
-// Input bytes per slice.
-constexpr size_t kSliceBytes = 512 * 1024;
+// Input bytes per slice, and slices per thread in a batch of the encode
+// pass: several small slices per thread, handed out as threads come free,
+// so that a thread the system holds back delays a batch only a little.
+constexpr size_t kSliceBytes = 128 * 1024;
+constexpr size_t kSlicesPerThread = 4;
 
 // Reads up to `length` bytes from `offset` on into `to`: fewer only at the
 // end of the input; -1 at a read error. Called on many threads at once.
