@@ -41,6 +41,9 @@ std::atomic<FltkWindowBackend*> runningWindow{nullptr};
 // The manager frames a new window before it maps it; until then the frame's
 // place is not known.
 constexpr std::chrono::milliseconds kFramingLimit{1000};
+// A tiling manager, say, may keep the window elsewhere: the start (at most
+// three seconds in all) does not wait long for a move.
+constexpr std::chrono::milliseconds kMoveLimit{500};
 
 WindowCursor CursorFor(CursorShape shape) {
   switch (shape) {
@@ -122,11 +125,8 @@ class FltkWindowBackend final : public WindowBackend {
     // and the frame offers moving only.
     Window xid = fl_xid(top_);
     AskForFixedMoveOnlyFrame(fl_display, xid, creation.left, creation.top);
-    if (creation.owner) {
-      TrappingXErrors(fl_display, [&] {
-        if (Window owner = TopLevelOf(fl_display, creation.owner))
-          XSetTransientForHint(fl_display, xid, owner);
-      });
+    if (Window owner = creation.owner ? TopLevelOf(fl_display, creation.owner) : 0) {
+      TrappingXErrors(fl_display, [&] { XSetTransientForHint(fl_display, xid, owner); });
     }
     XSync(fl_display, False);
     WaitUntilViewable(fl_display, xid, kFramingLimit);
@@ -135,7 +135,7 @@ class FltkWindowBackend final : public WindowBackend {
     // that the placement that follows reads the right box.
     if (!WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, {})) {
       MoveOuterCornerTo(fl_display, xid, creation.left, creation.top);
-      WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, kFramingLimit);
+      WaitUntilOuterCornerAt(fl_display, xid, creation.left, creation.top, kMoveLimit);
     }
     ApplyWindowCursor(fl_display, fl_xid(client_), WindowCursor::Cross);
     Fl::add_system_handler(SelectionEvents, this);
