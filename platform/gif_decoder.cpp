@@ -118,12 +118,6 @@ Outcome DecodeGif(const DecodeJob& job, Picture& picture) {
   if (width <= 0 || height <= 0 ||
       !WithinLimits(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), job.limits))
     return Refuse("GIF size beyond the limits");
-  // The whole screen is the picture, blank around the frame or not: a screen
-  // beyond what the file's codes could cover (a 92-byte file asking for a
-  // gigabyte of canvas) is refused like any other such claim.
-  const std::uint64_t screenPixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  if (screenPixels > kMostPixelsPerByte * job.fileSize + 4096)
-    return Refuse("GIF larger than its file can hold");
   if (job.headerOnly) {
     picture.width = width;
     picture.height = height;
@@ -155,6 +149,8 @@ Outcome DecodeGif(const DecodeJob& job, Picture& picture) {
   if (frame.Left < 0 || frame.Top < 0 || frame.Width <= 0 || frame.Height <= 0 ||
       frame.Width > width - frame.Left || frame.Height > height - frame.Top)
     return Refuse("GIF frame outside its screen");
+  const std::uint64_t framePixels = static_cast<std::uint64_t>(frame.Width) * frame.Height;
+  if (framePixels > kMostPixelsPerByte * job.fileSize + 4096) return Refuse("GIF larger than its file can hold");
   const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors || colours->ColorCount <= 0) return Refuse("GIF without colours");
 

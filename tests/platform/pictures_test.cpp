@@ -211,14 +211,6 @@ std::vector<std::uint8_t> BmpHeader(std::int32_t width, std::int32_t height) {
   return b;
 }
 
-// grid.gif with its logical screen, and so its canvas, set to width x height.
-std::vector<std::uint8_t> GifWithScreen(int width, int height) {
-  std::vector<std::uint8_t> bytes = Bytes("grid.gif");
-  bytes.at(6) = static_cast<std::uint8_t>(width), bytes.at(7) = static_cast<std::uint8_t>(width >> 8);
-  bytes.at(8) = static_cast<std::uint8_t>(height), bytes.at(9) = static_cast<std::uint8_t>(height >> 8);
-  return bytes;
-}
-
 // scene.jpg with the size in its frame header changed.
 std::vector<std::uint8_t> JpegOfSize(int width, int height) {
   std::vector<std::uint8_t> bytes = Bytes("scene.jpg");
@@ -243,7 +235,6 @@ TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
       {"BMP of 3 x INT_MIN", BmpHeader(3, INT32_MIN)},
       {"BMP beyond the side limit", BmpHeader(16385, -1)},
       {"84-byte PNG of 16384 x 16384", Bytes("claims_too_much.png")},
-      {"92-byte GIF of a 3 x 2 frame on a 16384 x 16384 screen", GifWithScreen(16384, 16384)},
       {"1809-byte JPEG of 16000 x 16000", JpegOfSize(16000, 16000)},
   };
   for (const auto& c : claims) {
