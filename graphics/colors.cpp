@@ -29,6 +29,35 @@ int FindColorIndex(const std::string& name) {
   return -1;
 }
 
+// Adds the colour, or redefines the entry of that name in place.
+void SetColorEntry(const std::string& name, double red, double green, double blue) {
+  ColorEntry entry{UpToZeroByte(name), red, green, blue};
+  int index = FindColorIndex(entry.name);
+  auto& table = State().colorTable;
+  if (index < 0) {
+    table.push_back(std::move(entry));
+  } else {
+    table[static_cast<std::size_t>(index)] = std::move(entry);
+  }
+}
+
+void SelectColor(const std::string& name) {
+  std::string wanted = UpToZeroByte(name);
+  int index = FindColorIndex(wanted);
+  if (index < 0) FatalError("Undefined color: " + wanted);
+  State().currentColorIndex = index;
+}
+
+void DefineCheckedColor(const std::string& name, double red, double green, double blue) {
+  for (double intensity : {red, green, blue}) {
+    // Written so that NaN is refused too.
+    if (!(intensity >= 0 && intensity <= 1)) {
+      FatalError("DefineColor: All color intensities must be between 0 and 1");
+    }
+  }
+  SetColorEntry(name, red, green, blue);
+}
+
 std::uint8_t IntensityToByte(double intensity) {
   return static_cast<std::uint8_t>(static_cast<long long>(intensity * 256 - kRoundingBias) & 0xFF);
 }
@@ -41,20 +70,20 @@ raster::Rgb ColorToRGBValue(const ColorEntry& entry) {
 }
 
 void InstallStandardColors() {
-  DefineColor("Black", 0, 0, 0);
-  DefineColor("Dark Gray", 0.35, 0.35, 0.35);
-  DefineColor("Gray", 0.6, 0.6, 0.6);
-  DefineColor("Light Gray", 0.75, 0.75, 0.75);
-  DefineColor("White", 1, 1, 1);
-  DefineColor("Brown", 0.35, 0.2, 0.05);
-  DefineColor("Red", 1, 0, 0);
-  DefineColor("Orange", 1, 0.4, 0.1);
-  DefineColor("Yellow", 1, 1, 0);
-  DefineColor("Green", 0, 1, 0);
-  DefineColor("Blue", 0, 0, 1);
-  DefineColor("Violet", 0.93, 0.5, 0.93);
-  DefineColor("Magenta", 1, 0, 1);
-  DefineColor("Cyan", 0, 1, 1);
+  SetColorEntry("Black", 0, 0, 0);
+  SetColorEntry("Dark Gray", 0.35, 0.35, 0.35);
+  SetColorEntry("Gray", 0.6, 0.6, 0.6);
+  SetColorEntry("Light Gray", 0.75, 0.75, 0.75);
+  SetColorEntry("White", 1, 1, 1);
+  SetColorEntry("Brown", 0.35, 0.2, 0.05);
+  SetColorEntry("Red", 1, 0, 0);
+  SetColorEntry("Orange", 1, 0.4, 0.1);
+  SetColorEntry("Yellow", 1, 1, 0);
+  SetColorEntry("Green", 0, 1, 0);
+  SetColorEntry("Blue", 0, 0, 1);
+  SetColorEntry("Violet", 0.93, 0.5, 0.93);
+  SetColorEntry("Magenta", 1, 0, 1);
+  SetColorEntry("Cyan", 0, 1, 1);
 }
 
 }  // namespace graphics
@@ -62,36 +91,27 @@ void InstallStandardColors() {
 using namespace graphics;
 
 void DefineColor(std::string name, double red, double green, double blue) {
+  LibraryAccess access;
   RequireGraphics();
-  for (double intensity : {red, green, blue}) {
-    if (intensity < 0 || intensity > 1) {
-      FatalError("DefineColor: All color intensities must be between 0 and 1");
-    }
-  }
-  ColorEntry entry{UpToZeroByte(name), red, green, blue};
-  int index = FindColorIndex(entry.name);
-  auto& table = State().colorTable;
-  if (index < 0) {
-    table.push_back(std::move(entry));
-  } else {
-    table[static_cast<std::size_t>(index)] = std::move(entry);
-  }
+  DefineCheckedColor(name, red, green, blue);
 }
 
 void UseColor(std::string name) {
+  LibraryAccess access;
   RequireGraphics();
-  std::string wanted = UpToZeroByte(name);
-  int index = FindColorIndex(wanted);
-  if (index < 0) FatalError("Undefined color: " + wanted);
-  State().currentColorIndex = index;
+  SelectColor(name);
 }
 
 std::string CurrentColorName() {
+  LibraryAccess access;
   RequireGraphics();
   return State().colorTable.at(static_cast<std::size_t>(State().currentColorIndex)).name;
 }
 
+// One operation, so that no other thread's colour comes between the two steps.
 void UseCustomColor(double red, double green, double blue) {
-  DefineColor("__CUSTOM__", red, green, blue);
-  UseColor("__CUSTOM__");
+  LibraryAccess access;
+  RequireGraphics();
+  DefineCheckedColor("__CUSTOM__", red, green, blue);
+  SelectColor("__CUSTOM__");
 }

@@ -9,40 +9,48 @@
 using namespace graphics;
 
 void RefreshDisplay() {
+  LibraryAccess access;
   RequireGraphics();
   FlushChanges();
 }
 
 double PointerX() {
+  LibraryAccess access;
   RequireGraphics();
   return State().pointerX.load(std::memory_order_relaxed) / State().pixelsPerInchX;
 }
 
 double PointerY() {
+  LibraryAccess access;
   RequireGraphics();
   return State().windowHeightInches -
          State().pointerY.load(std::memory_order_relaxed) / State().pixelsPerInchY;
 }
 
 bool IsPointerPressed() {
+  LibraryAccess access;
   RequireGraphics();
   return State().pointerPressed.load(std::memory_order_relaxed);
 }
 
 namespace {
+// Waits, without the library lock, until the window thread has seen the
+// buttons in the wanted state.
 void AwaitPointer(bool pressed, const char* operation) {
+  LibraryAccess access;
   RequireGraphics();
   FlushChanges();
+  GraphicsState& state = State();
   // Without a display nothing will ever change the button: a wait that has
   // to see it change ends the program instead of hanging it.
-  if (State().pointerPressed.load(std::memory_order_relaxed) != pressed &&
-      !State().graphicsWindow->HasPointer()) {
+  if (state.pointerPressed.load(std::memory_order_relaxed) != pressed &&
+      !state.graphicsWindow->HasPointer()) {
     FatalError(std::string(operation) + " cannot wait without a display: there is no pointer to " +
                (pressed ? "press." : "release."));
   }
-  while (State().pointerPressed.load(std::memory_order_relaxed) != pressed) {
-    std::this_thread::yield();
-  }
+  LibraryLockReleased waiting;
+  std::unique_lock<std::mutex> hold(state.pointerLock);
+  state.pointerChanged.wait(hold, [&] { return state.pointerPressed.load() == pressed; });
 }
 }  // namespace
 
@@ -50,6 +58,7 @@ void AwaitPointerPress() { AwaitPointer(true, "AwaitPointerPress"); }
 void AwaitPointerRelease() { AwaitPointer(false, "AwaitPointerRelease"); }
 
 bool DisplayShowsColor() {
+  LibraryAccess access;
   RequireGraphics();
   int colors = State().graphicsWindow->ColorCount();
   return colors >= 16 || colors < 0;
@@ -58,13 +67,15 @@ bool DisplayShowsColor() {
 double NominalResolution() { return kNominalResolution; }
 
 namespace {
-// The desktop of the open window, or of a backend opened just to ask.
+// The desktop of the open window, or the platform's answer without one (no
+// window backend is opened just to ask).
 platform::ScreenSize Desktop() {
+  LibraryAccess access;
   GraphicsState& state = State();
   if (state.graphicsInitialized.load() && state.graphicsWindow) {
     return state.graphicsWindow->DesktopSize();
   }
-  return platform::OpenWindowBackend()->DesktopSize();
+  return platform::DesktopSize();
 }
 }  // namespace
 

@@ -2,13 +2,13 @@
 // graphics operation uses: the guard, the inch/pixel conversions, the change
 // recorder and the flush.
 //
-// Threads. The client thread (the one that called InitGraphics) draws; the
-// window thread runs the message loop and paints. Pixels are shared between
-// them, so every drawing primitive and every copy out of the surface runs
-// under `surfaceLock` (a SurfaceAccess). The pending region is guarded by
-// `pendingLock`. The pointer fields and the flags the window thread reads
-// without a lock are atomics. Everything else belongs to the client thread
-// once InitGraphics has returned.
+// Threads. Any thread may call the public operations; each runs under the
+// library lock (LibraryAccess), which guards the pen, modes, region, colours,
+// fonts and saved states. The window thread runs the message loop and paints
+// without ever taking that lock: the pixels it copies are guarded by
+// `surfaceLock` (a SurfaceAccess), the pending region by `pendingLock`, the
+// pointer by `pointerLock`. A public operation that waits for the window
+// thread or for time gives the library lock up meanwhile.
 #pragma once
 
 #include <algorithm>
@@ -95,11 +95,34 @@ struct SavedGraphicsState {
   std::unique_ptr<SavedGraphicsState> next;
 };
 
-struct GraphicsState {
+// The lock every public operation holds while it runs: the parts below that
+// say "library lock" are read and written only under it. A thread that
+// already holds it may take it again (one public operation may run another).
+// It is given up while its holder waits for the window thread or for time
+// to pass (LibraryLockReleased), and the window thread never takes it, so
+// the window thread is never held up by a program's thread.
+class LibraryLock {
+ public:
+  void Acquire();
+  void Release();
+  bool HeldByThisThread() const;
+  // Gives the lock up entirely and returns how often it was held.
+  int ReleaseAll();
+  void AcquireAgain(int depth);
+
+ private:
+  std::mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  int depth_ = 0;  // under mutex_
+};
+
+// The window link: the window thread, the window and the start and end
+// handshake. Written while InitGraphics runs (it holds the library lock
+// and waits for the window thread to make the window), read-only until the
+// tear-down afterwards; the window thread reads it once startSignal told
+// InitGraphics that the window is ready.
+struct WindowLink {
   std::atomic<bool> graphicsInitialized{false};
-  std::atomic<bool> changesPending{false};
-  raster::RectSet pendingRegion;
-  std::unique_ptr<BoundedLock> pendingLock;
   std::unique_ptr<std::binary_semaphore> startSignal;
   std::thread windowThread;
   std::atomic<std::thread::id> windowThreadId{};
@@ -108,15 +131,33 @@ struct GraphicsState {
   std::shared_ptr<const raster::Bitmap> windowIcon;
   platform::MenuBar windowMenu;
   int flushTimer = 0;
-  const platform::WindowMessage* paintInfo = nullptr;  // the paint in progress
-  raster::DrawingContext surfaceDC{surfaceBitmap};  // draws into surfaceBitmap
+  const platform::WindowMessage* paintInfo = nullptr;  // the paint in progress (window thread)
+  std::string windowTitle;                              // library lock
+  std::atomic<bool> tornDown{false};                    // DestroyGraphics ran
+};
+
+// The surface and the flush: the pixels under surfaceLock (each drawing
+// primitive, each copy out of the surface), the pending region and its flag
+// under pendingLock. The size and scale are set at start-up and read-only
+// afterwards; surfaceDC's pen, brush and mix mode belong to the library lock.
+struct SurfaceAndFlush {
+  std::mutex surfaceLock;
   raster::Bitmap surfaceBitmap;
+  raster::DrawingContext surfaceDC{surfaceBitmap};  // draws into surfaceBitmap
   int surfaceWidth = 0;
   int surfaceHeight = 0;
   double pixelsPerInchX = 0;
   double pixelsPerInchY = 0;
   double windowWidthInches = 7.0;
   double windowHeightInches = 4.0;
+
+  std::unique_ptr<BoundedLock> pendingLock;
+  raster::RectSet pendingRegion;
+  std::atomic<bool> changesPending{false};
+};
+
+// The pen and the drawing modes (library lock).
+struct PenAndModes {
   double penX = 0;
   double penY = 0;
   raster::Pen strokePen;
@@ -124,45 +165,103 @@ struct GraphicsState {
   raster::Pen invisiblePen;
   raster::Rgb eraseRGB{0x00FFFFFF};
   raster::Rgb currentRGB{0};
+  // The text colour of surfaceDC: what text and the 0 bits of fill patterns
+  // are painted in (set by PrepareStroke).
+  raster::Rgb surfaceTextColor{0};
   std::array<raster::Pattern, 5> fillPatterns{};
   bool eraseMode = false;
   bool xorMode = false;
+};
+
+// The filled region in progress (library lock).
+struct RegionInProgress {
   int regionState = NoRegion;
   double regionDensity = 0;
   std::vector<raster::Point> regionVertices;
   int regionCapacity = 0;
   int regionVertexCount = 0;
   raster::Rect regionBounds{};
+};
+
+// The pointer as the window thread last saw it. The window thread writes it
+// under pointerLock and tells pointerChanged; the values are atomics so that
+// the queries read them without the lock.
+struct PointerState {
+  std::mutex pointerLock;
+  std::condition_variable pointerChanged;
   std::atomic<int> pointerX{0};
   std::atomic<int> pointerY{0};
   std::atomic<bool> pointerPressed{false};
-  std::string windowTitle;  // under titleLock
+};
 
-  // Colours.
+// The colour table and the current colour (library lock).
+struct Colors {
   std::vector<ColorEntry> colorTable;
   int currentColorIndex = 0;
+};
 
-  // Fonts (filled by the text operations); the selected one is the cache's.
+// The font cache, which holds the selected font, and the current font's
+// description (library lock; filled by the text operations).
+struct Fonts {
   FontCache fontCache;
   std::string currentTypeface;
   int currentTextSize = 0;
   int currentTextStyle = 0;
-
-  // Saved states.
-  std::unique_ptr<SavedGraphicsState> savedStateTop;
-
-  // Guards the pixels of surfaceBitmap: each primitive and each copy out.
-  std::mutex surfaceLock;
-  // Guards windowTitle (set from any thread).
-  std::mutex titleLock;
-  // The text colour of surfaceDC: what text and the 0 bits of fill patterns
-  // are painted in (set by PrepareStroke).
-  raster::Rgb surfaceTextColor{0};
 };
 
-// The process-wide state. Never destroyed: the window thread may still run
-// while the process exits.
+// The saved-state stack (library lock).
+struct SavedStates {
+  std::unique_ptr<SavedGraphicsState> savedStateTop;
+};
+
+// The one shared state of the library, made of the parts above. Every field
+// keeps its documented name, so `State().penX` reads as before while the
+// part it belongs to, and the lock that guards it, stand in its declaration.
+struct GraphicsState : WindowLink,
+                       SurfaceAndFlush,
+                       PenAndModes,
+                       RegionInProgress,
+                       PointerState,
+                       Colors,
+                       Fonts,
+                       SavedStates {
+  LibraryLock libraryLock;
+};
+
+// The process-wide state. Never destroyed while the process runs (the
+// window thread may still run while it exits); tests start it over.
 GraphicsState& State();
+
+// Holds the library lock for the length of one public operation. While it
+// is held, running out of memory ends the program with the library's
+// memory message instead of an uncaught exception.
+class LibraryAccess {
+ public:
+  LibraryAccess();
+  ~LibraryAccess();
+  LibraryAccess(const LibraryAccess&) = delete;
+  LibraryAccess& operator=(const LibraryAccess&) = delete;
+};
+
+// Gives the library lock up, when this thread holds it, for a wait on the
+// window thread or on time; takes it again at the end of the scope.
+class LibraryLockReleased {
+ public:
+  LibraryLockReleased();
+  ~LibraryLockReleased();
+  LibraryLockReleased(const LibraryLockReleased&) = delete;
+  LibraryLockReleased& operator=(const LibraryLockReleased&) = delete;
+
+ private:
+  int depth_ = 0;
+};
+
+// Marks the calling thread as working for the library for its whole life
+// (the window thread): running out of memory ends with the memory message.
+void WorkForTheLibraryOnThisThread();
+
+// The message that ends the program when the library runs out of memory.
+inline constexpr const char* kOutOfMemoryMessage = "Internal error: Out of memory";
 
 // Holds surfaceLock for one drawing primitive or one copy of pixels.
 class SurfaceAccess {

@@ -1,5 +1,6 @@
 // Erase and XOR drawing modes, and Pause.
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "graphics/graphics_state.h"
@@ -9,6 +10,7 @@
 using namespace graphics;
 
 void EnableEraseMode(bool on) {
+  LibraryAccess access;
   RequireGraphics();
   if (State().xorMode && on) {
     FatalError("You cannot enable Erase mode at the same time as XOR mode.");
@@ -17,11 +19,13 @@ void EnableEraseMode(bool on) {
 }
 
 bool IsEraseModeEnabled() {
+  LibraryAccess access;
   RequireGraphics();
   return State().eraseMode;
 }
 
 void EnableXORMode(bool on) {
+  LibraryAccess access;
   RequireGraphics();
   if (State().eraseMode && on) {
     FatalError("You cannot enable XOR mode at the same time as Erase mode.");
@@ -30,19 +34,43 @@ void EnableXORMode(bool on) {
 }
 
 bool IsXORModeEnabled() {
+  LibraryAccess access;
   RequireGraphics();
   return State().xorMode;
 }
 
+namespace {
+
+// Sleeps for trunc(seconds x 1000) milliseconds, however large: a span
+// beyond what one sleep can take is slept in parts, and an infinite one
+// never ends.
+void SleepMilliseconds(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  constexpr double kLongestPart = 24.0 * 3600.0 * 1000.0;  // one day, in ms
+  double remaining = std::trunc(seconds * 1000);
+  if (!(remaining > 0)) {
+    std::this_thread::yield();  // 0 ms only yields the processor
+    return;
+  }
+  while (remaining > 0) {
+    const double part = std::min(remaining, kLongestPart);
+    const Clock::time_point began = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(part)));
+    if (!std::isinf(remaining)) {
+      remaining -= std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    }
+  }
+}
+
+}  // namespace
+
 void Pause(double seconds) {
-  if (seconds < 0) FatalError("Pause called with negative number " + FormatReal(seconds));
+  LibraryAccess access;
+  // NaN is no number of seconds either: refused like a negative one.
+  if (!(seconds >= 0)) FatalError("Pause called with negative number " + FormatReal(seconds));
   RequireGraphics();
   FlushChanges();
-  // Truncated toward zero; 0 ms only yields the processor.
-  auto milliseconds = static_cast<long long>(seconds * 1000);
-  if (milliseconds > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  } else {
-    std::this_thread::yield();
-  }
+  // Other threads may use the library while this one sleeps.
+  LibraryLockReleased sleeping;
+  SleepMilliseconds(seconds);
 }

@@ -65,10 +65,12 @@ void AppendRegionVertex(int column, int row) {
 using namespace graphics;
 
 void StartFilledRegion(double density) {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   if (state.regionState != NoRegion) FatalError("Region is already in progress");
-  if (density < 0 || density > 1) FatalError("Gray scale for regions must be between 0 and 1");
+  // Written so that NaN is refused like any density out of range.
+  if (!(density >= 0 && density <= 1)) FatalError("Gray scale for regions must be between 0 and 1");
   state.regionDensity = density;
   state.regionState = RegionStarted;
   state.regionVertices.assign(kFirstRegionCapacity, raster::Point{});
@@ -78,6 +80,7 @@ void StartFilledRegion(double density) {
 }
 
 void EndFilledRegion() {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   if (state.regionState == NoRegion) FatalError("EndFilledRegion without StartFilledRegion");

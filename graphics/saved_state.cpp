@@ -25,6 +25,7 @@ void ResetGraphicsState() {
 using namespace graphics;
 
 void SaveGraphicsState() {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   auto saved = std::make_unique<SavedGraphicsState>();
@@ -41,6 +42,7 @@ void SaveGraphicsState() {
 }
 
 void RestoreGraphicsState() {
+  LibraryAccess access;
   RequireGraphics();
   GraphicsState& state = State();
   if (!state.savedStateTop) FatalError("RestoreGraphicsState called before SaveGraphicsState");

@@ -192,10 +192,14 @@ void ShowSystemInfo() {
 
 void DestroyGraphics() {
   GraphicsState& state = State();
+  const bool onWindowThread = std::this_thread::get_id() == state.windowThreadId.load();
+  // No library lock: the tear-down touches only the window link, which is
+  // read-only after start-up, and it must go through even while another
+  // thread holds the lock (a fatal error's box waiting for the person when
+  // Ctrl+C ends the program). Drawing after it finds an empty surface.
   // Only the first call tears down: the clean-up may come from the console
   // host and from the Exit command or QuitGraphics.
-  static std::atomic<bool> destroyed{false};
-  if (destroyed.exchange(true)) return;
+  if (state.tornDown.exchange(true)) return;
   if (!state.graphicsInitialized.load() || !state.graphicsWindow) return;
 
   auto deadline = std::chrono::steady_clock::now() + kTearDownLimit;
@@ -203,7 +207,7 @@ void DestroyGraphics() {
   close.kind = platform::WindowMessageKind::Close;
   bool closed = state.graphicsWindow->SendMessage(close, kTearDownLimit);
   bool loopEnded;
-  if (std::this_thread::get_id() == state.windowThreadId.load()) {
+  if (onWindowThread) {
     // From the Exit command: the loop cannot end while this thread is in it;
     // the quit message is posted and the process ends right after.
     loopEnded = closed;
@@ -216,7 +220,14 @@ void DestroyGraphics() {
     return;
   }
   state.windowIcon.reset();
-  if (state.windowThread.joinable()) state.windowThread.detach();
+  if (state.windowThread.joinable()) {
+    // The loop has ended: the thread only returns now.
+    if (onWindowThread) {
+      state.windowThread.detach();
+    } else {
+      state.windowThread.join();
+    }
+  }
 }
 
 }  // namespace graphics
@@ -224,22 +235,20 @@ void DestroyGraphics() {
 using namespace graphics;
 
 void SetGraphicsTitle(std::string title) {
+  LibraryAccess access;
   GraphicsState& state = State();
   std::string text(title.c_str());
-  {
-    std::lock_guard<std::mutex> hold(state.titleLock);
-    state.windowTitle = text;
-  }
+  state.windowTitle = text;
   if (state.graphicsInitialized.load() && state.graphicsWindow) state.graphicsWindow->SetTitle(text);
 }
 
 std::string GraphicsTitle() {
-  GraphicsState& state = State();
-  std::lock_guard<std::mutex> hold(state.titleLock);
-  return state.windowTitle;
+  LibraryAccess access;
+  return State().windowTitle;
 }
 
 void SaveGraphicsPicture(std::string path) {
+  LibraryAccess access;
   RequireGraphics();
   std::string file(path.c_str());
   if (!platform::WriteBitmapFile(file, CopySurfaceBitmap())) {
@@ -248,6 +257,7 @@ void SaveGraphicsPicture(std::string path) {
 }
 
 void QuitGraphics() {
+  LibraryAccess access;
   RequireGraphics();
   DestroyGraphics();
   std::exit(1);

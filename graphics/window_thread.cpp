@@ -112,11 +112,8 @@ bool CreateGraphicsWindow() {
   int height = RoundBiased(state.windowHeightInches * state.pixelsPerInchY);
 
   platform::WindowCreation creation;
-  {
-    std::lock_guard<std::mutex> hold(state.titleLock);
-    state.windowTitle = "Graphics Window";
-    creation.title = state.windowTitle;
-  }
+  state.windowTitle = "Graphics Window";
+  creation.title = state.windowTitle;
   creation.left = kFirstWindowLeft;
   creation.top = kFirstWindowTop;
   creation.width = width;
@@ -147,8 +144,12 @@ bool CreateGraphicsWindow() {
   return true;
 }
 
+// Until startSignal is released this thread works for InitGraphics, which
+// holds the library lock meanwhile; afterwards it takes no part of the state
+// that the library lock guards.
 int GraphicsThreadMain(std::binary_semaphore* startSignal) {
   GraphicsState& state = State();
+  WorkForTheLibraryOnThisThread();
   state.graphicsInitialized = true;
   state.windowThreadId = std::this_thread::get_id();
   InstallStandardColors();
@@ -176,10 +177,14 @@ int GraphicsThreadMain(std::binary_semaphore* startSignal) {
       FlushChanges();
     }
     if (message.kind == platform::WindowMessageKind::Mouse) {
-      state.pointerX.store(message.mouseX & 0xFFFF, std::memory_order_relaxed);
-      state.pointerY.store(message.mouseY & 0xFFFF, std::memory_order_relaxed);
-      state.pointerPressed.store((message.buttons & kMouseButtonMask) != 0,
-                                 std::memory_order_relaxed);
+      {
+        std::lock_guard<std::mutex> hold(state.pointerLock);
+        state.pointerX.store(message.mouseX & 0xFFFF, std::memory_order_relaxed);
+        state.pointerY.store(message.mouseY & 0xFFFF, std::memory_order_relaxed);
+        state.pointerPressed.store((message.buttons & kMouseButtonMask) != 0,
+                                   std::memory_order_relaxed);
+      }
+      state.pointerChanged.notify_all();
     }
     GraphicsWindowProc(message);
   }
@@ -192,6 +197,7 @@ int GraphicsThreadMain(std::binary_semaphore* startSignal) {
 using namespace graphics;
 
 void InitGraphics() {
+  LibraryAccess access;
   GraphicsState& state = State();
   if (state.graphicsInitialized.load()) {
     ClearDrawing();
@@ -237,6 +243,7 @@ void InitGraphics() {
 }
 
 void RequestWindowSize(double widthInches, double heightInches) {
+  LibraryAccess access;
   GraphicsState& state = State();
   if (state.graphicsInitialized.load()) return;
   state.windowWidthInches = widthInches;

@@ -80,7 +80,12 @@ void Encoding::addLeaves(pqueue<EncodingNode*>& queue) {
 }
 
 EncodingNode* Encoding::combineNodes(pqueue<EncodingNode*>& queue) {
-  if (queue.size() < 2) FatalError("Encoding failed. File contains less than 2 distinct characters.\n");
+  if (queue.size() < 2) {
+    // The one leaf there may be goes before the refusal, for a caller that
+    // outlives it (an in-process harness).
+    while (queue.size() > 0) delete queue.extract();
+    FatalError("Encoding failed. File contains less than 2 distinct characters.\n");
+  }
   while (queue.size() > 1) {
     EncodingNode* first = queue.extract();
     EncodingNode* second = queue.extract();

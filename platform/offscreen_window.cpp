@@ -362,6 +362,11 @@ void SetOffScreenDesktopSize(ScreenSize size) {
   desktopSize = size;
 }
 
+ScreenSize OffScreenDesktopSize() {
+  std::lock_guard<std::mutex> registry(registryLock);
+  return desktopSize;
+}
+
 void SetOffScreenSaveFileAnswer(std::optional<std::string> path) {
   std::lock_guard<std::mutex> registry(registryLock);
   SaveFileAnswer() = std::move(path);

@@ -24,6 +24,7 @@ std::unique_ptr<WindowBackend> MakeOffScreenWindow();
 
 // The desktop size the next off-screen window reports (any thread).
 void SetOffScreenDesktopSize(ScreenSize size);
+ScreenSize OffScreenDesktopSize();
 // What the next save chooser answers; nothing means "cancelled".
 void SetOffScreenSaveFileAnswer(std::optional<std::string> path);
 

@@ -15,6 +15,7 @@
 namespace platform {
 namespace {
 std::atomic<WindowBackendFactory> onScreenFactory{nullptr};
+std::atomic<DesktopSizeQuery> onScreenDesktop{nullptr};
 }
 
 void SetOnScreenWindowFactory(WindowBackendFactory factory) { onScreenFactory.store(factory); }
@@ -22,9 +23,19 @@ void SetOnScreenWindowFactory(WindowBackendFactory factory) { onScreenFactory.st
 void UseSessionDisplay() {
 #if VX_WINDOW_BACKEND_FLTK
   SetOnScreenWindowFactory(fltk::MakeFltkWindowBackend);
+  SetOnScreenDesktopQuery(fltk::FltkDesktopSize);
   const char* display = std::getenv("DISPLAY");
   if (display && *display) fltk::InstallFltkMessageBoxes();
 #endif
+}
+
+void SetOnScreenDesktopQuery(DesktopSizeQuery query) { onScreenDesktop.store(query); }
+
+ScreenSize DesktopSize() {
+  if (DesktopSizeQuery query = onScreenDesktop.load()) {
+    if (std::optional<ScreenSize> size = query()) return *size;
+  }
+  return OffScreenDesktopSize();
 }
 
 std::unique_ptr<WindowBackend> OpenWindowBackend() {

@@ -210,4 +210,15 @@ void SetOnScreenWindowFactory(WindowBackendFactory factory);
 // off-screen one.
 std::unique_ptr<WindowBackend> OpenWindowBackend();
 
+// The desktop's size in pixels as the on-screen backend sees it, or nothing
+// when it has no display. Any thread; it opens no window and leaves no lock
+// of the window system held.
+using DesktopSizeQuery = std::optional<ScreenSize> (*)();
+void SetOnScreenDesktopQuery(DesktopSizeQuery query);
+
+// Any thread, with or without a window: the desktop a window opened now
+// would report (the on-screen one's when it has a display, else the
+// off-screen one's).
+ScreenSize DesktopSize();
+
 }  // namespace platform

@@ -41,6 +41,8 @@ bool& windowThreadRunning = handOff.windowThreadRunning;
 
 std::once_flag displayOnce;
 Display* display = nullptr;
+int screenWidth = 0;   // set once with display
+int screenHeight = 0;
 
 void FinishCall(QueuedCall& call, bool ran) {
   std::lock_guard<std::mutex> hold(queueLock);
@@ -65,10 +67,19 @@ bool OpenFltkDisplay() {
     // FLTK's own chooser: the desktop one stops the awake callbacks while it
     // is open, and the window thread must keep answering.
     Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
+    screenWidth = DisplayWidth(opened, DefaultScreen(opened));
+    screenHeight = DisplayHeight(opened, DefaultScreen(opened));
     Fl::unlock();
     display = opened;
   });
   return display != nullptr;
+}
+
+void FltkScreenSize(int& width, int& height) {
+  width = height = 0;
+  if (!OpenFltkDisplay()) return;
+  width = screenWidth;
+  height = screenHeight;
 }
 
 namespace {

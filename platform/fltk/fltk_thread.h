@@ -21,6 +21,9 @@ namespace platform::fltk {
 // FLTK. False when there is none: FLTK itself would end the process then, so
 // nothing else in this folder may touch FLTK before this returned true.
 bool OpenFltkDisplay();
+// The display's screen size in pixels, read once when it was opened; 0 x 0
+// without a display. Takes no lock.
+void FltkScreenSize(int& width, int& height);
 
 // Called on the window thread when it starts and when its loop has ended.
 // Enter takes Fl::lock() (released by Leave). Leave abandons the queued work

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/window.h"
 
@@ -19,6 +20,10 @@ namespace platform::fltk {
 
 // Null when no X display can be opened.
 std::unique_ptr<WindowBackend> MakeFltkWindowBackend();
+
+// The display's size in pixels without opening a window or taking FLTK's
+// lock (any thread); nothing without a display.
+std::optional<ScreenSize> FltkDesktopSize();
 
 // For tests: the check mark of a menu item of the window that runs now
 // (false without one).

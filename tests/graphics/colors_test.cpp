@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 #include "core_test_support.h"
 
@@ -28,13 +33,13 @@ TEST(Colors, StandardColoursInTheirOrderWithTheirBytes) {
       {"Green", 0, 255, 0},      {"Blue", 0, 0, 255},       {"Violet", 238, 127, 238},
       {"Magenta", 255, 0, 255},  {"Cyan", 0, 255, 255},
   };
-  const auto& table = graphics::State().colorTable;
-  ASSERT_EQ(table.size(), std::size(standard));
+  const std::vector<std::string> names = graphics::testing::ColorNames();
+  ASSERT_EQ(names.size(), std::size(standard));
   EXPECT_EQ(CurrentColorName(), "Black");
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    EXPECT_EQ(table[i].name, standard[i].name);
-    EXPECT_EQ(graphics::ColorToRGBValue(table[i]),
-              raster::Rgb::FromBytes(standard[i].r, standard[i].g, standard[i].b))
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(names[i], standard[i].name);
+    UseColor(standard[i].name);
+    EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(standard[i].r, standard[i].g, standard[i].b))
         << standard[i].name;
   }
 }
@@ -52,7 +57,6 @@ TEST(Colors, NamesMatchIgnoringCaseAndKeepTheStoredSpelling) {
   for (const char* spelling : {"red", "RED", "Red", "rEd"}) {
     UseColor("Black");
     UseColor(spelling);
-    EXPECT_EQ(graphics::State().currentColorIndex, 6);
     EXPECT_EQ(CurrentColorName(), "Red");
   }
   EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(255, 0, 0));
@@ -64,16 +68,16 @@ TEST(Colors, RedefiningReplacesInPlaceAndChangesLaterDrawing) {
   Start();
   UseColor("Red");
   DefineColor("RED", 0.5, 0, 0);
-  EXPECT_EQ(graphics::State().colorTable.size(), 14u);
+  EXPECT_EQ(graphics::testing::ColorNames().size(), 14u);
   EXPECT_EQ(CurrentColorName(), "RED");
   EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(127, 0, 0));
 
   DefineColor("Sky", 0.5, 0.7, 1);
-  EXPECT_EQ(graphics::State().colorTable.size(), 15u);
-  EXPECT_EQ(graphics::State().colorTable[14].name, "Sky");
+  EXPECT_EQ(graphics::testing::ColorNames().size(), 15u);
+  EXPECT_EQ(graphics::testing::ColorNames()[14], "Sky");
   DefineColor("Edge", 0, 1, 0);  // the bounds themselves are accepted
   DefineColor("Edge", 1, 0, 1);
-  EXPECT_EQ(graphics::State().colorTable.size(), 16u);
+  EXPECT_EQ(graphics::testing::ColorNames().size(), 16u);
 }
 
 TEST(Colors, CustomColourIsOneEntryRedefinedInPlace) {
@@ -82,7 +86,7 @@ TEST(Colors, CustomColourIsOneEntryRedefinedInPlace) {
   EXPECT_EQ(CurrentColorName(), "__CUSTOM__");
   EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(63, 127, 255));
   UseCustomColor(1, 0, 0);
-  EXPECT_EQ(graphics::State().colorTable.size(), 15u);
+  EXPECT_EQ(graphics::testing::ColorNames().size(), 15u);
   UseColor("Black");
   UseColor("__custom__");
   EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(255, 0, 0));
@@ -103,3 +107,27 @@ TEST(Colors, BadNamesAndIntensitiesEndTheProgram) {
                 "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Running out of memory inside the library ends the program with the
+// library's message. The address space is limited to a little more than the
+// test uses, so the library's copy of a long colour name cannot be made.
+// (The sanitizers reserve address space of their own and are left out.)
+void DefineAColourNameTooLongToCopy() {
+  Start();
+  std::ifstream statm("/proc/self/statm");
+  unsigned long pages = 0;
+  statm >> pages;
+  const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  const rlim_t limit = used + (96u << 20);
+  const rlimit address{limit, limit};
+  setrlimit(RLIMIT_AS, &address);
+  std::string name(64u << 20, 'x');
+  DefineColor(std::move(name), 0, 0, 0);
+}
+
+TEST(Colors, RunningOutOfMemoryEndsWithTheLibrarysMessage) {
+  EXPECT_EXIT(DefineAColourNameTooLongToCopy(), testing::ExitedWithCode(255),
+              "^Error: Internal error: Out of memory\n$");
+}
+#endif

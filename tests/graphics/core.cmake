@@ -8,4 +8,5 @@ vx_add_test(graphics_core_tests
   ${CMAKE_CURRENT_LIST_DIR}/colors_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_state_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fresh_library.cpp
   LABELS threads)

@@ -8,7 +8,8 @@
 #include <set>
 #include <utility>
 
-#include "graphics/graphics_state.h"
+#include "graphics/graphics_state.h"  // the conversions and region states
+#include "graphics/graphics_testing.h"
 #include "graphics/window_thread.h"
 #include "host/console_host.h"
 #include "platform/offscreen_window.h"
@@ -16,7 +17,7 @@
 
 namespace coretest {
 
-// Each test runs in a process of its own, so the library starts fresh.
+// Every test begins with a fresh library (fresh_library.cpp).
 inline void Start(double widthInches = 7, double heightInches = 4) {
   static int instance = 0;
   unsetenv("DISPLAY");
@@ -25,7 +26,7 @@ inline void Start(double widthInches = 7, double heightInches = 4) {
   InitGraphics();
 }
 
-inline raster::Bitmap Surface() { return graphics::CopySurfaceBitmap(); }
+inline raster::Bitmap Surface() { return graphics::testing::Surface(); }
 
 using PixelSet = std::set<std::pair<int, int>>;  // (column, row)
 
@@ -40,10 +41,7 @@ inline PixelSet Inked(const raster::Bitmap& bitmap) {
   return inked;
 }
 
-inline std::vector<raster::Rect> Pending() {
-  graphics::PendingLockHolder hold(*graphics::State().pendingLock);
-  return graphics::State().pendingRegion.rects();
-}
+inline std::vector<raster::Rect> Pending() { return graphics::testing::PendingArea(); }
 
 // Death tests re-run the test binary: the window thread must not be forked.
 inline void UseThreadSafeDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "graphics/graphics_state.h"
+#include "graphics/graphics_state.h"  // the inch and pixel conversions
+#include "graphics/graphics_testing.h"
 #include "host/console_host.h"
 #include "vx/graphics.h"
 
@@ -19,13 +20,10 @@ inline void StartGraphics() {
   UseColor("Black");
 }
 
-inline raster::Bitmap Snapshot() {
-  graphics::SurfaceAccess access;
-  return graphics::State().surfaceBitmap;
-}
+inline raster::Bitmap Snapshot() { return graphics::testing::Surface(); }
 
-inline double PixelsPerInchX() { return graphics::State().pixelsPerInchX; }
-inline double PixelsPerInchY() { return graphics::State().pixelsPerInchY; }
+inline double PixelsPerInchX() { return graphics::testing::PixelsPerInchX(); }
+inline double PixelsPerInchY() { return graphics::testing::PixelsPerInchY(); }
 
 // A filled rectangle in a named colour, corner (x, y), size w x h inches.
 inline void FillBox(const std::string& color, double x, double y, double w, double h) {

@@ -199,7 +199,7 @@ TEST(Pen, InsideARegionLinesAndArcsDrawNothingAndMarkNothing) {
   StrokeArc(1, 0, 90);
   EXPECT_TRUE(Inked(Surface()).empty());
   EXPECT_TRUE(coretest::Pending().empty());
-  EXPECT_GT(graphics::State().regionVertexCount, 2);
+  EXPECT_GT(graphics::testing::RegionVertices().size(), 2u);
 }
 
 TEST(Pen, MovedInsideARegionAfterASegmentEndsTheNextSegment) {
@@ -225,4 +225,58 @@ TEST(Pen, ReadsBackTheDrawingSize) {
   PositionPen(1.25, -2);
   EXPECT_DOUBLE_EQ(PenX(), 1.25);
   EXPECT_DOUBLE_EQ(PenY(), -2);
+}
+
+// An arc of a huge circle through the surface is nearly a straight line
+// there: from (1, 2) straight up, with the ellipse box past the pixel range
+// from 7e6 inches on. (Far beyond, the centre computed from the current
+// point with pi as 3.1415926535 lies r x 9e-11 inches above it: at 1e9
+// inches the arc starts 6 pixels higher, at 1e12 off the surface.)
+TEST(StrokeArc, HugeRadiusKeepsTheVisiblePartOfTheArc) {
+  for (double radius : {6e6, 7e6, 2e7, 1e8}) {
+    SCOPED_TRACE(radius);
+    Start();
+    PositionPen(1, 2);
+    StrokeArc(radius, 0, 90);
+    PixelSet inked = Inked(Surface());
+    int onTheLine = 0;
+    for (auto [x, y] : inked) {
+      EXPECT_NEAR(x, 72, 1) << y;
+      if (y >= 0 && y < 144) ++onTheLine;
+    }
+    EXPECT_GE(onTheLine, 140);
+    EXPECT_FALSE(coretest::Pending().empty());
+  }
+}
+
+// Sweeps of many turns, or an infinite one, add a bounded outline to a region
+// and fill as their remainder after whole pairs of turns would.
+TEST(StrokeArc, RegionOutlineOfEndlessSweepsIsBounded) {
+  struct Case {
+    double sweep;
+    double sameFillAs;  // the sweep that fills alike
+  };
+  for (Case c : {Case{1e8, std::fmod(1e8, 720)}, Case{720 + 90, 90}, Case{-(720 * 3 + 200), -200},
+                 Case{INFINITY, 360}, Case{-INFINITY, -360}}) {
+    SCOPED_TRACE(c.sweep);
+    auto fill = [](double sweep) {
+      Start();
+      StartFilledRegion(1);
+      PositionPen(4, 2);
+      StrokeArc(1, 0, sweep);
+      std::size_t vertices = graphics::testing::RegionVertices().size();
+      EndFilledRegion();
+      return std::pair{vertices, Surface()};
+    };
+    auto [vertices, surface] = fill(c.sweep);
+    EXPECT_LE(vertices, 2 * 460u);
+    EXPECT_EQ(surface, fill(c.sameFillAs).second);
+  }
+  // A huge radius is bounded by the vertex limit of a turn.
+  Start();
+  StartFilledRegion(1);
+  PositionPen(4, 2);
+  StrokeArc(1e9, 0, 360);
+  EXPECT_LE(graphics::testing::RegionVertices().size(), (1u << 16) + 2);
+  EndFilledRegion();
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
 #include "core_test_support.h"
 
 using coretest::Inked;
@@ -75,7 +80,7 @@ TEST(Pause, ShowsPendingDrawingFirst) {
   Pause(0);
   EXPECT_EQ(platform::OffScreenScreen(), Surface());
   Pause(0.0019);
-  EXPECT_FALSE(graphics::State().changesPending.load());
+  EXPECT_FALSE(graphics::testing::ChangesPending());
 }
 
 TEST(Pause, RefusesANegativeTimeBeforeAskingForTheLibrary) {
@@ -84,4 +89,24 @@ TEST(Pause, RefusesANegativeTimeBeforeAskingForTheLibrary) {
   EXPECT_EXIT(Pause(-0.5), testing::ExitedWithCode(255),
               "^Error: Pause called with negative number -0.5\n$");
   EXPECT_EXIT(Pause(0.5), testing::ExitedWithCode(255), "^Error: InitGraphics has not been called\n$");
+  EXPECT_EXIT(Pause(NAN), testing::ExitedWithCode(255), "^Error: Pause called with negative number nan\n$");
+}
+
+// However long the pause asked for, it waits: the program here ends from
+// another thread after 300 ms while Pause still sleeps.
+TEST(Pause, HugeTimesWaitAsLongAsThePlatformCan) {
+  for (double seconds : {1e16, 1e300, static_cast<double>(INFINITY), 9.3e15}) {
+    EXPECT_EXIT(
+        {
+          Start();
+          std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::_Exit(7);
+          }).detach();
+          Pause(seconds);
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(7), "")
+        << seconds;
+  }
 }

@@ -100,8 +100,9 @@ TEST(FilledRegion, ArcOutlineStartsAtTheArcStartAndGrowsPastItsFirstCapacity) {
   StartFilledRegion(1);
   PositionPen(4, 2);
   StrokeArc(1, 0, 360);
-  EXPECT_EQ(graphics::State().regionVertices.at(0), (raster::Point{288, 144}));
-  EXPECT_GT(graphics::State().regionVertexCount, 400);
+  const std::vector<raster::Point> outline = graphics::testing::RegionVertices();
+  ASSERT_GT(outline.size(), 400u);
+  EXPECT_EQ(outline[0], (raster::Point{288, 144}));
   EndFilledRegion();
   raster::Bitmap surface = Surface();
   EXPECT_EQ(surface.PixelAt(216, 144), raster::kBlack);
@@ -151,7 +152,7 @@ TEST(FilledRegion, EmptyOrBrokenRegionsStillEndAndANewOneCanStart) {
   StartFilledRegion(1);
   EndFilledRegion();
   EXPECT_TRUE(Inked(Surface()).empty());
-  EXPECT_TRUE(graphics::State().changesPending.load());
+  EXPECT_TRUE(graphics::testing::ChangesPending());
 
   StartFilledRegion(1);
   PositionPen(1, 1);
@@ -159,7 +160,7 @@ TEST(FilledRegion, EmptyOrBrokenRegionsStillEndAndANewOneCanStart) {
   PositionPen(5, 3);  // broken after the last segment: the fill still happens
   EndFilledRegion();
   EXPECT_EQ(Inked(Surface()).size(), 72u * 72u);
-  EXPECT_EQ(graphics::State().regionState, graphics::NoRegion);
+  EXPECT_EQ(graphics::testing::RegionStateNow(), graphics::NoRegion);
 }
 
 TEST(FilledRegion, MisuseEndsTheProgramWithItsMessage) {
@@ -168,6 +169,7 @@ TEST(FilledRegion, MisuseEndsTheProgramWithItsMessage) {
       {[] { StartFilledRegion(0.5); StartFilledRegion(0.5); }, "Region is already in progress"},
       {[] { StartFilledRegion(-0.01); }, "Gray scale for regions must be between 0 and 1"},
       {[] { StartFilledRegion(1.01); }, "Gray scale for regions must be between 0 and 1"},
+      {[] { StartFilledRegion(NAN); }, "Gray scale for regions must be between 0 and 1"},
       {[] { EndFilledRegion(); }, "EndFilledRegion without StartFilledRegion"},
       {[] { StartFilledRegion(0.5); PutText("x"); }, "Text strings are illegal inside a region"},
   };

@@ -52,7 +52,7 @@ TEST(SavedState, RestoreLeavesARegionInProgressAndUsesTheColourAsRedefined) {
   UseColor("Black");
   StartFilledRegion(1);
   RestoreGraphicsState();
-  EXPECT_EQ(graphics::State().regionState, graphics::RegionStarted);
+  EXPECT_EQ(graphics::testing::RegionStateNow(), graphics::RegionStarted);
   PositionPen(1, 1);
   coretest::TraceSquare(1);
   EndFilledRegion();
@@ -68,13 +68,13 @@ TEST(SavedState, DeepStackIsEmptiedByARepeatedInitGraphics) {
   UseColor("Red");
   StartFilledRegion(0.5);
   InitGraphics();
-  EXPECT_EQ(graphics::State().savedStateTop, nullptr);
+  EXPECT_EQ(graphics::testing::SavedStateDepth(), 0u);
   EXPECT_DOUBLE_EQ(PenX(), 0);
   EXPECT_DOUBLE_EQ(PenY(), 0);
   EXPECT_FALSE(IsXORModeEnabled());
   EXPECT_EQ(CurrentTypeface(), "Arial");
   EXPECT_EQ(CurrentColorName(), "Red");  // the colour is kept
-  EXPECT_EQ(graphics::State().regionState, graphics::NoRegion);
+  EXPECT_EQ(graphics::testing::RegionStateNow(), graphics::NoRegion);
 
   coretest::UseThreadSafeDeathTests();
   EXPECT_EXIT({ Start(); SaveGraphicsState(); InitGraphics(); RestoreGraphicsState(); },

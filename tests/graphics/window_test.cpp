@@ -50,7 +50,7 @@ void AfterPostedInput() {
   probe.kind = platform::WindowMessageKind::Mouse;
   probe.mouseY = mark;
   ASSERT_TRUE(platform::PostOffScreenInput(probe));
-  ASSERT_TRUE(Eventually([mark] { return graphics::State().pointerY.load() == mark; }));
+  ASSERT_TRUE(Eventually([mark] { return graphics::testing::PointerRow() == mark; }));
 }
 
 }  // namespace
@@ -68,13 +68,12 @@ TEST_P(WindowSize, FitsTheRequestToTheDesktop) {
   const WindowSizeCase& c = GetParam();
   platform::SetOffScreenDesktopSize(c.desktop);
   Start(c.widthInches, c.heightInches);
-  const graphics::GraphicsState& state = graphics::State();
-  EXPECT_EQ(state.surfaceWidth, c.clientWidth);
-  EXPECT_EQ(state.surfaceHeight, c.clientHeight);
-  EXPECT_DOUBLE_EQ(state.pixelsPerInchX, c.pixelsPerInch);
-  EXPECT_DOUBLE_EQ(state.pixelsPerInchY, c.pixelsPerInch);
-  EXPECT_DOUBLE_EQ(DrawingWidth(), c.widthInches);
   EXPECT_EQ(Surface().width(), c.clientWidth);
+  EXPECT_EQ(Surface().height(), c.clientHeight);
+  EXPECT_EQ(platform::OffScreenScreen()->width(), c.clientWidth);
+  EXPECT_DOUBLE_EQ(graphics::testing::PixelsPerInchX(), c.pixelsPerInch);
+  EXPECT_DOUBLE_EQ(graphics::testing::PixelsPerInchY(), c.pixelsPerInch);
+  EXPECT_DOUBLE_EQ(DrawingWidth(), c.widthInches);
   RequestWindowSize(1, 1);  // too late: nothing changes
   EXPECT_DOUBLE_EQ(DrawingWidth(), c.widthInches);
 }
@@ -115,12 +114,12 @@ TEST(Placement, PutsTheWindowAboveTheConsoleAndKeepsBothOnTheScreen) {
 
 TEST(InitGraphics, SecondCallErasesAndResetsButKeepsTheWindow) {
   Start();
-  platform::WindowBackend* window = graphics::State().graphicsWindow.get();
+  const platform::WindowBackend* window = graphics::testing::Window();
   PositionPen(1, 1);
   StrokeLine(2, 2);
   EnableXORMode(true);
   InitGraphics();
-  EXPECT_EQ(graphics::State().graphicsWindow.get(), window);
+  EXPECT_EQ(graphics::testing::Window(), window);
   EXPECT_TRUE(coretest::Inked(Surface()).empty());
   EXPECT_TRUE(coretest::Inked(*platform::OffScreenScreen()).empty());
   EXPECT_FALSE(IsXORModeEnabled());
@@ -204,19 +203,16 @@ TEST(Flush, NothingIsShownUntilTheFlushWhichReturnsAfterTheRepaint) {
   PositionPen(1, 1);
   StrokeLine(2, 1);
   EXPECT_TRUE(coretest::Inked(*platform::OffScreenScreen()).empty());
-  EXPECT_TRUE(graphics::State().changesPending.load());
+  EXPECT_TRUE(graphics::testing::ChangesPending());
   RefreshDisplay();
   EXPECT_EQ(platform::OffScreenScreen(), Surface());
-  EXPECT_FALSE(graphics::State().changesPending.load());
+  EXPECT_FALSE(graphics::testing::ChangesPending());
   EXPECT_TRUE(coretest::Pending().empty());
 }
 
 TEST(Flush, WithNothingPendingRepaintsTheWholeWindow) {
   Start();
-  {
-    graphics::SurfaceAccess access;
-    graphics::State().surfaceBitmap.FillRect({400, 10, 410, 20}, raster::kBlack);
-  }
+  graphics::testing::FillSurfaceUnmarked({400, 10, 410, 20}, raster::kBlack);
   RefreshDisplay();
   EXPECT_EQ(platform::OffScreenScreen(), Surface());
 }
@@ -242,7 +238,7 @@ TEST(Flush, WindowThreadShowsTheDrawingWhileTheProgramWaitsAtTheConsole) {
   EXPECT_TRUE(coretest::Inked(*platform::OffScreenScreen()).empty());
   {
     platform::ConsoleReadScope waiting;
-    EXPECT_TRUE(Eventually([] { return !graphics::State().changesPending.load(); }));
+    EXPECT_TRUE(Eventually([] { return !graphics::testing::ChangesPending(); }));
   }
   EXPECT_EQ(platform::OffScreenScreen(), Surface());
 }
