@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then the same suites under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the threaded suites
-# (label "threads") under ThreadSanitizer.
+# (label "threads") under ThreadSanitizer, and last the fuzz targets (clang)
+# once over their seeds and saved reproducers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,3 +22,6 @@ echo "== build with thread sanitizer"
 scripts/build.sh build-tsan -DVX_SANITIZE=thread -DVX_BUILD_BENCH=OFF
 echo "== threaded tests with thread sanitizer"
 (cd build-tsan && ctest --output-on-failure -j"$jobs" --timeout 900 -L threads)
+
+echo "== fuzz targets over their seeds and regressions"
+scripts/fuzz.sh replay

@@ -13,7 +13,9 @@
 
 #include "bitstream/ibitstream.h"
 #include "bitstream/obitstream.h"
+#include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
+#include "reference_coder.h"
 
 namespace huffman_test {
 
@@ -29,9 +31,14 @@ inline std::string ErrorLine(const std::string& message) {
   return pattern + "\n$";
 }
 
-class HuffmanFiles : public ::testing::Test {
+// A folder of files for each test, run with each thread count of the codec
+// (the parameter): every file test of the codec runs with 1, 2 and 8
+// threads, more than a small machine has.
+class HuffmanFiles : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
+    threadsBefore = CodecThreads();
+    OverrideCodecThreads(GetParam());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name) {
@@ -40,7 +47,10 @@ class HuffmanFiles : public ::testing::Test {
     dir = fs::temp_directory_path() / ("vx240_huff_" + name + "_" + std::to_string(getpid()));
     fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::remove_all(dir);
+    OverrideCodecThreads(threadsBefore);
+  }
 
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
@@ -84,38 +94,14 @@ class HuffmanFiles : public ::testing::Test {
   }
 
   fs::path dir;
+  int threadsBefore = 1;
 };
 
-// The straightforward way: every bit through writebit.
-inline void ReferenceCompress(ibitstream& in, obitstream& out) {
-  Encoding encoding;
-  encoding.buildFromStream(in);
-  encoding.writeEncodingTable(out);
-  in.rewind();
-  int c;
-  while ((c = in.get()) != EOF) {
-    for (char bit : encoding.bitpatternForChar(c)) out.writebit(bit - '0');
-  }
-  for (char bit : encoding.bitpatternForChar(END_SYMBOL)) out.writebit(bit - '0');
-}
-
-// The straightforward way: readbit and a lookup of the growing pattern
-// after every bit. Returns false if the data ends before the end symbol.
-inline bool ReferenceDecompress(ibitstream& in, obitstream& out) {
-  Encoding encoding;
-  encoding.readEncodingTable(in);
-  std::string pattern;
-  int bit;
-  while ((bit = in.readbit()) != -1) {
-    pattern += static_cast<char>('0' + bit);
-    int symbol = encoding.charForBitpattern(pattern);
-    if (symbol == END_SYMBOL) return true;
-    if (symbol != -1) {
-      out.put(static_cast<char>(symbol));
-      pattern.clear();
-    }
-  }
-  return false;
-}
+// The thread counts, in the test names as threads1, threads2, threads8.
+#define INSTANTIATE_FOR_THREAD_COUNTS(fixture)                                        \
+  INSTANTIATE_TEST_SUITE_P(Codec, fixture, ::testing::Values(1, 2, 8),                \
+                           [](const ::testing::TestParamInfo<int>& info) {            \
+                             return "threads" + std::to_string(info.param);           \
+                           })
 
 }  // namespace huffman_test
