@@ -1,5 +1,5 @@
 # Pictures: libpng, libjpeg-turbo and giflib decode their formats; BMP has a
-# reader of its own.
+# reader of its own. libpng also writes the PNGs of the clipboard and vxdraw.
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
@@ -8,5 +8,6 @@ target_sources(vx_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bmp_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gif_decoder.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/gif_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_encoder.cpp)
 target_link_libraries(vx_platform PRIVATE PNG::PNG JPEG::JPEG GIF::GIF)
