@@ -13,16 +13,11 @@
 
 #include "platform/png_encoder.h"
 #include "vx/graphics.h"
+#include "vx/support.h"
 
 namespace vxdraw {
 
 namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -60,7 +55,7 @@ std::string Reason() { return std::strerror(errno); }
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
-  const std::string lower = LowerAscii(path);
+  const std::string lower = MakeLowerCase(path);
   if (EndsWith(lower, ".bmp")) return PictureFormat::Bitmap;
   if (EndsWith(lower, ".png")) return PictureFormat::Png;
   return std::nullopt;
