@@ -19,7 +19,9 @@ std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 fs::path FreshTestFolder(const std::string& prefix) {
   std::string name = "vx_" + prefix + "_" + std::to_string(::getpid());
