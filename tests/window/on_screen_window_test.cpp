@@ -22,17 +22,6 @@ namespace {
 using namespace window_test;
 using namespace std::chrono_literals;
 
-// Waits up to `seconds` for `done`; true when it came.
-template <typename Condition>
-bool Eventually(Condition done, double seconds = 5) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 class OnScreenWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,13 +58,9 @@ class OnScreenWindowTest : public ::testing::Test {
     RefreshDisplay();
   }
 
-  // Opens a menu with its Alt shortcut and picks an item by its letter,
-  // with the pointer over the drawing so that the keys reach the window.
+  // Picks a menu item with the pointer over the drawing.
   void PickMenuItem(const char* menuKey, const char* itemKey) {
-    MoveTo(client_, 5, 5);
-    RunShell(std::string("xdotool key ") + menuKey);
-    std::this_thread::sleep_for(150ms);
-    RunShell(std::string("xdotool key ") + itemKey);
+    window_test::PickMenuItem(client_, 5, 5, menuKey, itemKey);
   }
 
   // Types `text` at the end of the save dialog's name field, which opens
