@@ -136,7 +136,7 @@ class CodeWriter {
   // The size of a block that `writer` hands out.
   static constexpr size_t kBlockSize = kWriteBlockSize + 8 * kEncodeChunkSize + 16;
 
-  CodeWriter(obitstream& output, BlockWriter& writer) : output(output), writer(writer) {
+  CodeWriter(obitstream& stream, BlockWriter& blocks) : output(stream), writer(blocks) {
     base = writer.block();
     out = base;
   }

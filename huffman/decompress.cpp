@@ -64,7 +64,7 @@ int32_t Flatten(const EncodingNode* node, FlatTree& tree, int depth) {
   tree.child.push_back({0, 0});
   int32_t zero = Flatten(node->zero, tree, depth + 1);
   int32_t one = Flatten(node->one, tree, depth + 1);
-  tree.child[index] = {zero, one};
+  tree.child[static_cast<size_t>(index)] = {zero, one};
   return index;
 }
 
@@ -78,7 +78,8 @@ std::vector<uint32_t> BuildLookupTable(const FlatTree& tree) {
     while (decoded < 3) {
       int32_t node = 0;
       uint32_t bit = used;
-      while (bit < kLookupBits && node >= 0) node = tree.child[node][(window >> bit++) & 1];
+      while (bit < kLookupBits && node >= 0)
+        node = tree.child[static_cast<size_t>(node)][(window >> bit++) & 1];
       if (node >= 0 || ~node == END_SYMBOL) break;
       bytes |= static_cast<uint32_t>(~node) << (8 * decoded);
       decoded++;
@@ -126,8 +127,13 @@ bool DecodeBitByBit(Encoding& encoding, ibitstream& input, obitstream& output) {
 // Streams the bit data from the input's buffer through the tables.
 class BulkDecoder {
  public:
-  BulkDecoder(const FlatTree& tree, const std::vector<uint32_t>& table, ibitstream& input, BlockWriter& writer)
-      : tree(tree), table(table), input(input), source(input.rdbuf()), writer(writer),
+  BulkDecoder(const FlatTree& flatTree, const std::vector<uint32_t>& lookup, ibitstream& stream,
+              BlockWriter& blocks)
+      : tree(flatTree),
+        table(lookup),
+        input(stream),
+        source(stream.rdbuf()),
+        writer(blocks),
         block(static_cast<size_t>(kReadBlockSize) + kReadSlack) {
     ptr = end = block.data();
     blockOffset = dataStart = PositionOf(source);
@@ -234,7 +240,8 @@ class BulkDecoder {
     std::memmove(block.data(), ptr, kept);
     ptr = block.data();
     // A read error ends the data here; the stream's badbit tells it apart.
-    std::streamsize got = ReadBlock(input, block.data() + kept, kReadBlockSize - kept);
+    std::streamsize got =
+        ReadBlock(input, block.data() + kept, kReadBlockSize - static_cast<std::streamsize>(kept));
     if (got <= 0) atEndOfFile = true;
     end = block.data() + kept + (got > 0 ? got : 0);
   }
@@ -252,7 +259,7 @@ class BulkDecoder {
           buffer = *ptr++;
           bitCount = 8;
         }
-        node = tree.child[node][buffer & 1];
+        node = tree.child[static_cast<size_t>(node)][buffer & 1];
         buffer >>= 1;
         bitCount--;
       } while (node >= 0);
