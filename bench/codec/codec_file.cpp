@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   double plain = static_cast<double>(compressing ? inSize : outSize);
   std::printf("%s %lld -> %lld bytes in %.3f s: %.0f MB/s, peak RSS %.1f MB\n",
               compressing ? "compress" : "decompress", static_cast<long long>(inSize),
-              static_cast<long long>(outSize), seconds, plain / seconds / 1e6, usage.ru_maxrss / 1024.0);
+              static_cast<long long>(outSize), seconds, plain / seconds / 1e6,
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }
