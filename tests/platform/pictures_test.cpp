@@ -98,8 +98,11 @@ TEST(Pictures, EncodedPngDecodesToTheSamePixels) {
   ASSERT_TRUE(platform::DecodePicture(png, p, reason)) << reason;
   ASSERT_EQ(p.width, 3);
   ASSERT_EQ(p.height, 2);
-  for (int i = 0; i < 6; ++i)
-    ExpectPixel(p, i % 3, i / 3, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const std::uint8_t* given = rgb.data() + 3 * (3 * y + x);
+      ExpectPixel(p, x, y, given[0], given[1], given[2]);
+    }
   EXPECT_TRUE(platform::EncodePng(0, 2, rgb.data()).empty());
   EXPECT_TRUE(platform::EncodePng(3, -1, rgb.data()).empty());
 }
