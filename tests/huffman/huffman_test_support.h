@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "bitstream/obitstream.h"
 #include "huffman/encoding.h"
 #include "reference_coder.h"
+#include "test_paths.h"
 
 namespace huffman_test {
 
@@ -38,7 +38,7 @@ class HuffmanFiles : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    dir = fs::temp_directory_path() / ("vx240_huff_" + name + "_" + std::to_string(getpid()));
+    dir = fs::temp_directory_path() / ("vx240_huff_" + name + "_" + TestRunTag());
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
