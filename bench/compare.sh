@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Times compactor against gzip -1, zstd -1 -T1 and cat on the same generated
-# files, file to file with the page cache warm (best of N runs), and prints
-# MB/s and ratios; then the peak resident memory of compactor on a 1 GB input
-# in both directions.
+# Times compactor (all threads, and VX_THREADS=1) against gzip -1, pigz -1
+# (all cores), zstd -1 -T1, zstd -1 -T0 (all cores), cat and cp on the same
+# generated files, file to file with the page cache warm (best of N runs),
+# and prints MB/s and ratios; then compactor's thread scaling (VX_THREADS 1,
+# 2, 4, 8 and all), and its peak resident memory on a 1 GB input in both
+# directions, single-threaded and with all threads.
 #
 #   bench/compare.sh [--size MB] [--rss-size MB] [--runs N] [--bin COMPACTOR]
 #                    [--dir FOLDER] [--keep]
@@ -11,13 +13,16 @@
 #   --rss-size MB   input size for the peak memory figures (default 1024; 0 skips)
 #   --runs N        timed runs per figure, the best one counts (default 3)
 #   --bin PATH      the compactor to time (default build/bin/compactor)
-#   --dir FOLDER    where inputs and outputs go (default a new folder in /tmp)
+#   --dir FOLDER    where inputs and outputs go (default a new folder in
+#                   /dev/shm, a tmpfs, where there is one; else in /tmp)
 #   --keep          leave that folder in place
 #
 # Inputs are the same on every run: English-like text from a fixed word list
 # and a seeded generator, executable code (this machine's /usr/bin programs
 # concatenated, cut to size), seeded random bytes, and a skewed byte file.
 # MB/s is uncompressed megabytes (10^6 bytes) per second in both directions.
+# On a machine that others share the figures are noisy: take the best of
+# several runs (--runs) and compare tools within one run only.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,19 +40,23 @@ while [ $# -gt 0 ]; do
     --bin) compactor=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
 
 [ -x "$compactor" ] || { echo "no compactor at $compactor (build first, or give --bin)" >&2; exit 1; }
 compactor=$(realpath "$compactor")
-for tool in gzip zstd python3; do
+for tool in gzip pigz zstd python3; do
   command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
 
 if [ -z "$dir" ]; then
-  dir=$(mktemp -d /tmp/compactor-bench-XXXXXX)
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    dir=$(mktemp -d /dev/shm/compactor-bench-XXXXXX)
+  else
+    dir=$(mktemp -d /tmp/compactor-bench-XXXXXX)
+  fi
 else
   mkdir -p "$dir"
 fi
@@ -170,6 +179,7 @@ compress_with_compactor() {  # input output
 decompress_with_compactor() {  # input output
   printf 'd\n%s\n%s\nq\n' "$1" "$2" | setsid -w "$compactor"
 }
+all_threads=$(python3 -c 'import os; print(len(os.sched_getaffinity(0)))')
 export -f compress_with_compactor decompress_with_compactor
 export compactor
 
@@ -181,15 +191,31 @@ ratio() {  # compressed original
 }
 
 cd "$dir"
-printf '\n%-8s %9s  %-12s %8s  %14s  %16s\n' file "size MB" tool ratio "compress MB/s" "decompress MB/s"
+printf '\n%-8s %9s  %-14s %8s  %14s  %16s\n' file "size MB" tool ratio "compress MB/s" "decompress MB/s"
 for file in text code random skewed; do
   bytes=$(stat -c %s "$file")
-  for tool in compactor "gzip -1" "zstd -1 -T1" cat; do
+  for tool in compactor "compactor -T1" "gzip -1" "pigz -1" "zstd -1 -T1" "zstd -1 -T0" cat cp; do
     case "$tool" in
       compactor)
         c="compress_with_compactor $file $file.cx"
         d="decompress_with_compactor $file.cx $file.cx.out"
         packed=$file.cx; restored=$file.cx.out ;;
+      "compactor -T1")
+        c="VX_THREADS=1 compress_with_compactor $file $file.cx"
+        d="VX_THREADS=1 decompress_with_compactor $file.cx $file.cx.out"
+        packed=$file.cx; restored=$file.cx.out ;;
+      "pigz -1")
+        c="pigz -1 -p $all_threads -c $file > $file.gz"
+        d="pigz -d -p $all_threads -c $file.gz > $file.gz.out"
+        packed=$file.gz; restored=$file.gz.out ;;
+      "zstd -1 -T0")
+        c="zstd -1 -T0 -q -f -c $file > $file.zst"
+        d="zstd -d -q -f -c $file.zst > $file.zst.out"
+        packed=$file.zst; restored=$file.zst.out ;;
+      cp)
+        c="cp $file $file.copy"
+        d="cp $file.copy $file.copy.out"
+        packed=$file.copy; restored=$file.copy.out ;;
       "gzip -1")
         c="gzip -1 -c $file > $file.gz"
         d="gzip -d -c $file.gz > $file.gz.out"
@@ -206,10 +232,30 @@ for file in text code random skewed; do
     tc=$(best_time "$c")
     td=$(best_time "$d")
     cmp -s "$file" "$restored" || { echo "$tool did not restore $file" >&2; exit 1; }
-    printf '%-8s %9.1f  %-12s %8s  %14s  %16s\n' "$file" "$(python3 -c "print($bytes/1e6)")" \
+    printf '%-8s %9.1f  %-14s %8s  %14s  %16s\n' "$file" "$(python3 -c "print($bytes/1e6)")" \
       "$tool" "$(ratio "$(stat -c %s "$packed")" "$bytes")" "$(mbps "$bytes" "$tc")" "$(mbps "$bytes" "$td")"
     rm -f "$packed" "$restored"
   done
+done
+
+echo
+echo "Thread scaling of compactor (VX_THREADS; all = $all_threads), MB/s compress / decompress:"
+counts="1 2 4 8"
+[ "$all_threads" -gt 8 ] && counts="$counts $all_threads"
+printf '%-8s' file
+for n in $counts; do printf ' %17s' "$n threads"; done
+echo
+for file in text code random skewed; do
+  bytes=$(stat -c %s "$file")
+  printf '%-8s' "$file"
+  for n in $counts; do
+    tc=$(best_time "VX_THREADS=$n compress_with_compactor $file $file.cx")
+    td=$(best_time "VX_THREADS=$n decompress_with_compactor $file.cx $file.cx.out")
+    cmp -s "$file" "$file.cx.out" || { echo "compactor with $n threads did not restore $file" >&2; exit 1; }
+    printf ' %8s/%-8s' "$(mbps "$bytes" "$tc" | tr -d ' ')" "$(mbps "$bytes" "$td" | tr -d ' ')"
+  done
+  echo
+  rm -f "$file.cx" "$file.cx.out"
 done
 
 if [ "$rss_mb" != 0 ]; then
@@ -238,13 +284,19 @@ subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
     fi
   }
-  tc=$(time_once "compress_with_compactor big big.cx")
-  kc=$(peak_rss_kb bash -c 'compress_with_compactor big big.cx')
-  td=$(time_once "decompress_with_compactor big.cx big.out")
-  kd=$(peak_rss_kb bash -c 'decompress_with_compactor big.cx big.out')
-  cmp -s big big.out || { echo "compactor did not restore the big file" >&2; exit 1; }
   bytes=$(stat -c %s big)
-  printf '  compress:   %8.1f MB peak, %s MB/s\n' "$(python3 -c "print($kc/1024)")" "$(mbps "$bytes" "$tc" | tr -d ' ')"
-  printf '  decompress: %8.1f MB peak, %s MB/s\n' "$(python3 -c "print($kd/1024)")" "$(mbps "$bytes" "$td" | tr -d ' ')"
+  for n in 1 "$all_threads"; do
+    export VX_THREADS=$n
+    tc=$(time_once "compress_with_compactor big big.cx")
+    kc=$(peak_rss_kb bash -c 'compress_with_compactor big big.cx')
+    td=$(time_once "decompress_with_compactor big.cx big.out")
+    kd=$(peak_rss_kb bash -c 'decompress_with_compactor big.cx big.out')
+    cmp -s big big.out || { echo "compactor did not restore the big file" >&2; exit 1; }
+    printf '  %2s threads, compress:   %8.1f MB peak, %s MB/s\n' "$n" "$(python3 -c "print($kc/1024)")" \
+      "$(mbps "$bytes" "$tc" | tr -d ' ')"
+    printf '  %2s threads, decompress: %8.1f MB peak, %s MB/s\n' "$n" "$(python3 -c "print($kd/1024)")" \
+      "$(mbps "$bytes" "$td" | tr -d ' ')"
+  done
+  unset VX_THREADS
   rm -f big big.cx big.out rss.txt
 fi

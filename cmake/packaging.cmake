@@ -22,18 +22,17 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
 else()
   set(VX_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-# What the library links beyond itself: FreeType and fontconfig always, and
-# with the FLTK window backend FLTK and Xlib. FLTK has no pkg-config file: its
-# library is named as the library links it.
-set(VX_PC_REQUIRES "freetype2 fontconfig libpng libjpeg libgif")
+# The on-screen window's libraries, when the build has it. FLTK has no
+# pkg-config file: its library is named as the platform layer links it.
+set(VX_PC_WINDOW_REQUIRES "")
 set(VX_PC_WINDOW_LIBS "")
 if(VX_WINDOW_BACKEND STREQUAL "fltk")
-  set(VX_PC_REQUIRES "x11 ${VX_PC_REQUIRES}")
-  set(VX_PC_WINDOW_LIBS "-lfltk")
+  set(VX_PC_WINDOW_REQUIRES " x11")
+  set(VX_PC_WINDOW_LIBS " -lfltk")
   get_target_property(vx_links vx_platform INTERFACE_LINK_LIBRARIES)
   foreach(link ${vx_links})
     if(link MATCHES "/lib(fltk[^/]*)\\.(so|a)$")
-      set(VX_PC_WINDOW_LIBS "-l${CMAKE_MATCH_1}")
+      set(VX_PC_WINDOW_LIBS " -l${CMAKE_MATCH_1}")
     endif()
   endforeach()
 endif()
@@ -83,10 +82,7 @@ a console host that owns the process entry, and a graphics library that
 draws in inches into a window of its own. Static library, headers, CMake
 package (vx::vx, vx::program) and pkg-config files (vx, vx-program).")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS
-  "libfreetype-dev, libfontconfig-dev, libpng-dev, libjpeg62-turbo-dev, libgif-dev, pkg-config, fonts-liberation")
-if(VX_WINDOW_BACKEND STREQUAL "fltk")
-  string(PREPEND CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "libfltk1.3-dev, libx11-dev, ")
-endif()
+  "libfltk1.3-dev, libx11-dev, libfreetype-dev, libfontconfig-dev, libpng-dev, libjpeg62-turbo-dev, libgif-dev, pkg-config, fonts-liberation")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_RECOMMENDS "cmake, g++")
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vx240)

@@ -20,15 +20,16 @@ namespace fuzz {
 namespace detail {
 
 // The fuzzer reads its arguments after LLVMFuzzerInitialize: the paths in
-// them (inputs, corpus folders, the program itself, the artifact prefix and
-// the dictionary) are made absolute before the directory changes.
+// them (inputs, corpus folders, the artifact prefix and the dictionary) are
+// made absolute before the directory changes. The program's own path must
+// stay as it is (the fuzzer checks); its fork mode needs it absolute.
 inline void MakePathsAbsolute(int argc, char** argv) {
   namespace fs = std::filesystem;
   const auto absolute = [](std::string_view prefix, std::string_view path) {
     const std::string whole = std::string(prefix) + fs::absolute(path).string();
     return ::strdup(whole.c_str());
   };
-  for (int i = 0; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.empty()) continue;
     if (arg[0] != '-') {

@@ -59,10 +59,4 @@ std::size_t FontCache::size() const {
   return entries_.size();
 }
 
-void FontCache::Clear() {
-  std::lock_guard<std::mutex> guard(lock_);
-  entries_.clear();
-  selected_.reset();
-}
-
 }  // namespace graphics

@@ -35,8 +35,6 @@ class FontCache {
   std::shared_ptr<const FontEntry> Selected() const;
 
   std::size_t size() const;
-  // Gives up every entry and the selection.
-  void Clear();
 
  private:
   mutable std::mutex lock_;

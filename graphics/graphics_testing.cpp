@@ -2,6 +2,7 @@
 #include "graphics/graphics_testing.h"
 
 #include "graphics/graphics_state.h"
+#include "graphics/text.h"
 
 namespace graphics::testing {
 
@@ -60,6 +61,31 @@ std::size_t SavedStateDepth() {
   for (const SavedGraphicsState* saved = State().savedStateTop.get(); saved; saved = saved->next.get())
     ++depth;
   return depth;
+}
+
+std::size_t FontCacheSize() {
+  LibraryAccess access;
+  return State().fontCache.size();
+}
+
+SelectedFont CurrentFont() {
+  LibraryAccess access;
+  SelectedFont selected;
+  const std::shared_ptr<const FontEntry> entry = State().fontCache.Selected();
+  if (!entry) return selected;
+  selected.identity = entry.get();
+  selected.key = entry->key;
+  selected.requestedSize = entry->requestedSize;
+  selected.style = entry->style;
+  selected.ascent = entry->ascent;
+  selected.descent = entry->descent;
+  if (entry->font) selected.fileFamily = entry->font->FileFamily();
+  return selected;
+}
+
+raster::Rgb CurrentColorValue() {
+  LibraryAccess access;
+  return State().currentRGB;
 }
 
 const platform::WindowBackend* Window() {

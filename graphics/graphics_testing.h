@@ -42,6 +42,23 @@ std::vector<raster::Point> RegionVertices();
 std::vector<std::string> ColorNames();
 std::size_t SavedStateDepth();
 
+// The font cache: how many fonts it holds, and the one selected now (which
+// one, to tell fonts apart; the lower-case name, size and style it was asked
+// for; its ascent and descent in pixels; the family of its file).
+struct SelectedFont {
+  const void* identity = nullptr;
+  std::string key;
+  int requestedSize = 0;
+  int style = 0;
+  int ascent = 0;  // pixels
+  int descent = 0;
+  std::string fileFamily;
+};
+std::size_t FontCacheSize();
+SelectedFont CurrentFont();
+// The colour value the last drawing step made from the current colour.
+raster::Rgb CurrentColorValue();
+
 // The window backend (to tell one window from another) and the pointer's
 // last row as the window thread saw it.
 const platform::WindowBackend* Window();

@@ -138,8 +138,14 @@ void ShowPicture(std::string name) {
   {
     graphics::SurfaceAccess access;
     // Clipped to the bitmap itself: after the window has closed it is empty.
+    // Only the pixels the picture holds are drawn: the others are clear.
     raster::Bitmap& surface = s.surfaceBitmap;
-    const raster::Rect visible = raster::Intersect(area, surface.bounds());
+    const raster::Rect held{
+        graphics::ClampToInt(static_cast<long long>(left) + picture.left),
+        graphics::ClampToInt(static_cast<long long>(top) + picture.top),
+        graphics::ClampToInt(static_cast<long long>(left) + picture.left + picture.storedWidth),
+        graphics::ClampToInt(static_cast<long long>(top) + picture.top + picture.storedHeight)};
+    const raster::Rect visible = raster::Intersect(held, surface.bounds());
     for (int y = visible.top; y < visible.bottom; ++y) {
       std::uint32_t* row = surface.Row(y);
       for (int x = visible.left; x < visible.right; ++x)

@@ -1,9 +1,9 @@
 // The graphics window's procedure with its menu commands, the window title,
 // saving the picture, and the tear-down.
 
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <system_error>
 
@@ -193,10 +193,10 @@ void ShowSystemInfo() {
 void DestroyGraphics() {
   GraphicsState& state = State();
   const bool onWindowThread = std::this_thread::get_id() == state.windowThreadId.load();
-  // From another thread the tear-down waits for the operation in progress;
-  // the window thread never takes the library lock.
-  std::optional<LibraryAccess> access;
-  if (!onWindowThread) access.emplace();
+  // No library lock: the tear-down touches only the window link, which is
+  // read-only after start-up, and it must go through even while another
+  // thread holds the lock (a fatal error's box waiting for the person when
+  // Ctrl+C ends the program). Drawing after it finds an empty surface.
   // Only the first call tears down: the clean-up may come from the console
   // host and from the Exit command or QuitGraphics.
   if (state.tornDown.exchange(true)) return;

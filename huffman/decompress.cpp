@@ -4,8 +4,10 @@
 // the next 12 bits gives up to three bytes and the bits they use in one
 // lookup. Codes longer than 12 bits, and the end symbol, take a walk down the
 // tree. Decoded blocks go to the file on a writer thread while the next block
-// is decoded. The bytes written, and the streams' state afterwards, are
-// exactly those of decoding with readbit and charForBitpattern.
+// is decoded. With more than one thread and enough data, the data is decoded
+// from many points at once (ParallelDecoder). The bytes written, and the
+// streams' state afterwards, are exactly those of decoding with readbit and
+// charForBitpattern.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,15 +18,18 @@
 #include "bitstream/bit_state.h"
 #include "bitstream/read_block.h"
 #include "huffman/block_writer.h"
+#include "huffman/codec_threads.h"
+#include "huffman/decode_tables.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
+#include "huffman/parallel_decoder.h"
+#include "huffman/parallel_limits.h"
+#include "huffman/worker_pool.h"
 #include "vx/support.h"
 
 namespace {
 
-[[noreturn]] void CannotWriteUncompressedFile() {
-  FatalError(kCannotWriteUncompressedFile);
-}
+[[noreturn]] void CannotWriteUncompressedFile() { FatalError(kCannotWriteUncompressedFile); }
 
 // A read error of the compressed file, reported once the bytes decoded
 // before it are in the output.
@@ -37,63 +42,6 @@ constexpr size_t kOutputSlack = 64;
 // The bit buffer holds at least 56 unread bits after a refill; a walk down
 // the tree may need a whole code from it.
 constexpr int kLongestBulkCode = 56;
-
-constexpr int kLookupBits = 12;
-constexpr uint64_t kLookupMask = (uint64_t{1} << kLookupBits) - 1;
-
-// A lookup entry: bits 0-5 the bits used, bits 6-7 the number of bytes
-// decoded (0: take the walk down the tree), bits 8-31 up to three bytes,
-// first byte lowest. The bits-used field comes lowest so that a shift by the
-// entry shifts by exactly that field.
-inline uint32_t BitsUsed(uint32_t entry) { return entry & 63; }
-inline uint32_t BytesDecoded(uint32_t entry) { return (entry >> 6) & 3; }
-
-// The tree as an array: child[node][bit] is an inner node's index, or for a
-// leaf ~symbol (negative). The root is node 0.
-struct FlatTree {
-  std::vector<std::array<int32_t, 2>> child;
-  int depth = 0;  // the longest code
-};
-
-int32_t Flatten(const EncodingNode* node, FlatTree& tree, int depth) {
-  if (node->zero == nullptr || node->one == nullptr) {
-    tree.depth = std::max(tree.depth, depth);
-    return ~node->symbol;
-  }
-  int32_t index = static_cast<int32_t>(tree.child.size());
-  tree.child.push_back({0, 0});
-  int32_t zero = Flatten(node->zero, tree, depth + 1);
-  int32_t one = Flatten(node->one, tree, depth + 1);
-  tree.child[index] = {zero, one};
-  return index;
-}
-
-// Entry for every 12-bit window: as many whole byte codes (up to three) as
-// the window holds from its start; none if the first code is longer than the
-// window or is the end symbol's.
-std::vector<uint32_t> BuildLookupTable(const FlatTree& tree) {
-  std::vector<uint32_t> table(size_t{1} << kLookupBits);
-  for (uint32_t window = 0; window < table.size(); window++) {
-    uint32_t used = 0, decoded = 0, bytes = 0;
-    while (decoded < 3) {
-      int32_t node = 0;
-      uint32_t bit = used;
-      while (bit < kLookupBits && node >= 0) node = tree.child[node][(window >> bit++) & 1];
-      if (node >= 0 || ~node == END_SYMBOL) break;
-      bytes |= static_cast<uint32_t>(~node) << (8 * decoded);
-      decoded++;
-      used = bit;
-    }
-    table[window] = decoded == 0 ? 0 : (bytes << 8) | (decoded << 6) | used;
-  }
-  return table;
-}
-
-inline uint64_t Load64(const unsigned char* at) {
-  uint64_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
 
 inline void Store32(unsigned char* at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
@@ -126,8 +74,8 @@ bool DecodeBitByBit(Encoding& encoding, ibitstream& input, obitstream& output) {
 // Streams the bit data from the input's buffer through the tables.
 class BulkDecoder {
  public:
-  BulkDecoder(const FlatTree& tree, const std::vector<uint32_t>& table, ibitstream& input, BlockWriter& writer)
-      : tree(tree), table(table), input(input), source(input.rdbuf()), writer(writer),
+  BulkDecoder(const DecodeTables& tables, ibitstream& input, BlockWriter& writer)
+      : tree(tables), table(tables.multi), input(input), source(input.rdbuf()), writer(writer),
         block(static_cast<size_t>(kReadBlockSize) + kReadSlack) {
     ptr = end = block.data();
     blockOffset = dataStart = PositionOf(source);
@@ -222,7 +170,7 @@ class BulkDecoder {
   }
 
   inline void refill() {
-    buffer |= Load64(ptr) << bitCount;
+    buffer |= LoadWord(ptr) << bitCount;
     ptr += (63 - bitCount) >> 3;
     bitCount |= 56;
   }
@@ -261,7 +209,7 @@ class BulkDecoder {
     }
   }
 
-  const FlatTree& tree;
+  const DecodeTables& tree;
   const std::vector<uint32_t>& table;
   ibitstream& input;
   std::streambuf* source;
@@ -279,14 +227,55 @@ class BulkDecoder {
   unsigned char* outEnd;
 };
 
+// True if the bit data can go to the parallel decoder: readbit has no byte
+// in progress, the stream can seek and enough data follows.
+bool FitsTheParallelDecoder(ibitstream& input) {
+  BitState state = BitStreamAccess::get(input);
+  if (state.bitIndex < 8 && state.currentByte >= 0 && input.tellg() == state.recordedPosition) return false;
+  std::streambuf* source = input.rdbuf();
+  std::streamoff here = PositionOf(source);
+  if (here < 0) return false;
+  std::streamoff end = std::streamoff(source->pubseekoff(0, std::ios::end, std::ios::in));
+  source->pubseekpos(here, std::ios::in);
+  return end >= here && static_cast<uint64_t>(end - here) >= kParallelDecompressFrom;
+}
+
+// Leaves the input as readbit would have after decoding the data the way
+// `decoded` tells: the byte holding the end symbol's last bit fetched last,
+// or the end of the file met.
+void LeaveInputAsReadbitWould(ibitstream& input, bool finished, std::streamoff lastBit, bool fetchedAnyByte,
+                              std::streamoff dataEnd) {
+  if (finished) {
+    int lastByte = ReadByteAt(input, lastBit / 8);
+    BitStreamAccess::set(input, {static_cast<int>(lastBit % 8) + 1, lastByte, input.tellg()});
+    return;
+  }
+  BitState state = BitStreamAccess::get(input);
+  if (fetchedAnyByte) {
+    state.bitIndex = 8;
+    if (dataEnd > 0) state.recordedPosition = dataEnd;
+  }
+  state.currentByte = -1;
+  BitStreamAccess::set(input, state);
+  input.setstate(std::ios::eofbit | std::ios::failbit);
+}
+
 }  // namespace
+
+double Encoding::meanCodeLength() const {
+  double bits = 0, count = 0;
+  for (int v = 0; v < 256; v++) {
+    bits += static_cast<double>(frequencies[v]) * static_cast<double>(bitpatterns[v].size());
+    count += frequencies[v];
+  }
+  return count > 0 ? bits / count : 8;
+}
 
 void Encoding::decompress(ibitstream& input, obitstream& output) {
   readEncodingTable(input);
 
-  FlatTree tree;
-  Flatten(root, tree, 0);
-  if (tree.depth > kLongestBulkCode || !input.good()) {
+  DecodeTables tables = BuildDecodeTables(root);
+  if (tables.depth > kLongestBulkCode || !input.good()) {
     bool finished = DecodeBitByBit(*this, input, output);
     output.flush();
     if (!output.good()) CannotWriteUncompressedFile();
@@ -294,31 +283,55 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     if (!finished) LeftoverBits();
     return;
   }
-  std::vector<uint32_t> table = BuildLookupTable(tree);
+
+  int threads = CodecThreads();
+  if (threads > 1 && FitsTheParallelDecoder(input)) {
+    std::streambuf* source = input.rdbuf();
+    std::streamoff dataStart = PositionOf(source);
+    PieceWriter writer(output.rdbuf());
+    ParallelDecodeResult decoded;
+    {
+      WorkerPool pool(threads);
+      ParallelDecoder decoder(tables, pool, meanCodeLength());
+      decoded = decoder.decode(
+          [&input](unsigned char* to, size_t length) {
+            // In blocks as the single-threaded decoder reads: a read error
+            // ends the data at the same block (badbit tells it apart).
+            size_t got = 0;
+            while (got < length) {
+              std::streamsize block = std::min<std::streamsize>(kReadBlockSize, static_cast<std::streamsize>(length - got));
+              std::streamsize more = ReadBlock(input, to + got, block);
+              if (more <= 0) break;
+              got += static_cast<size_t>(more);
+            }
+            return got;
+          },
+          [&writer](std::vector<Piece> pieces) {
+            writer.submit(std::move(pieces));
+            if (writer.failed()) {
+              writer.finish();
+              CannotWriteUncompressedFile();
+            }
+          });
+    }
+    bool written = writer.finish();
+    std::streamoff dataEnd = dataStart + static_cast<std::streamoff>(decoded.bytesRead);
+    LeaveInputAsReadbitWould(input, decoded.finished,
+                             dataStart * 8 + static_cast<std::streamoff>(decoded.endBit) - 1,
+                             decoded.bytesRead > 0, dataEnd);
+    output.flush();
+    if (!written || !output.good()) CannotWriteUncompressedFile();
+    if (!decoded.finished && input.bad()) CannotReadCompressedFile();
+    if (!decoded.finished) LeftoverBits();
+    return;
+  }
 
   BlockWriter writer(output.rdbuf(), kOutputBlockSize + kOutputSlack);
-  BulkDecoder decoder(tree, table, input, writer);
+  BulkDecoder decoder(tables, input, writer);
   bool finished = decoder.run();
   decoder.flushOutput();
   bool written = writer.finish();
-
-  if (finished) {
-    // As after readbit: the byte that holds the end symbol's last bit was
-    // fetched last, and the stream stands right behind it.
-    std::streamoff lastBit = decoder.bitsUsed() - 1;
-    int lastByte = ReadByteAt(input, lastBit / 8);
-    BitStreamAccess::set(input, {static_cast<int>(lastBit % 8) + 1, lastByte, input.tellg()});
-  } else {
-    // As after readbit met the end of the file.
-    BitState state = BitStreamAccess::get(input);
-    if (decoder.fetchedAnyByte()) {
-      state.bitIndex = 8;
-      if (decoder.dataEnd() > 0) state.recordedPosition = decoder.dataEnd();
-    }
-    state.currentByte = -1;
-    BitStreamAccess::set(input, state);
-    input.setstate(std::ios::eofbit | std::ios::failbit);
-  }
+  LeaveInputAsReadbitWould(input, finished, decoder.bitsUsed() - 1, decoder.fetchedAnyByte(), decoder.dataEnd());
 
   // What was decoded is in the file before any failure is reported.
   output.flush();

@@ -1,7 +1,6 @@
 // The code tree, the bit patterns, the two lookups, and the byte count of a
 // file to compress. The count is fast because it takes whole blocks from the
-// stream buffer instead of one get per byte, and counts them with 64-bit
-// loads into eight interleaved histograms.
+// stream buffer instead of one get per byte (AddHistogram counts them).
 #include "huffman/encoding.h"
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "bitstream/read_block.h"
+#include "huffman/byte_histogram.h"
 #include "huffman/limits.h"
 #include "huffman/pqueue.h"
 #include "vx/support.h"
@@ -18,55 +18,6 @@ namespace {
 // Smaller weight first; equal weights rank equal and the queue's tie-breaks
 // decide. Weights sum to less than 2^31, so the subtraction cannot wrap.
 int compareNodes(EncodingNode* a, EncodingNode* b) { return b->frequency - a->frequency; }
-
-inline uint64_t Load64(const unsigned char* at) {
-  uint64_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-// Eight interleaved histograms of 32-bit counts (a block is far shorter than
-// 2^32 bytes): an increment seldom waits for the one before it on the same
-// counter, even in long runs of one byte value.
-using PartialCounts = uint32_t[8][256];
-
-// Counts the eight bytes of `word` into histograms `first` to `first + 3`,
-// two bytes to each.
-inline void CountWord(PartialCounts& partial, uint64_t word, int first) {
-  partial[first][word & 0xFF]++;
-  partial[first + 1][(word >> 8) & 0xFF]++;
-  partial[first + 2][(word >> 16) & 0xFF]++;
-  partial[first + 3][(word >> 24) & 0xFF]++;
-  partial[first][(word >> 32) & 0xFF]++;
-  partial[first + 1][(word >> 40) & 0xFF]++;
-  partial[first + 2][(word >> 48) & 0xFF]++;
-  partial[first + 3][word >> 56]++;
-}
-
-// Adds the byte counts of data[0..length) to counts. Sixteen bytes per step
-// as two 64-bit words, the next step's words loaded before this step's are
-// counted, so the loads never wait behind the increments.
-void AddHistogram(const unsigned char* data, size_t length, uint64_t counts[256]) {
-  PartialCounts partial = {};
-  size_t i = 0;
-  if (length >= 32) {
-    uint64_t low = Load64(data), high = Load64(data + 8);
-    // Invariant: low and high are the bytes at i and i + 8, i + 32 <= length.
-    for (; i + 32 <= length; i += 16) {
-      uint64_t nextLow = Load64(data + i + 16), nextHigh = Load64(data + i + 24);
-      CountWord(partial, low, 0);
-      CountWord(partial, high, 4);
-      low = nextLow;
-      high = nextHigh;
-    }
-  }
-  for (; i < length; i++) partial[0][data[i]]++;
-  for (int v = 0; v < 256; v++) {
-    uint64_t sum = 0;
-    for (const auto& histogram : partial) sum += histogram[v];
-    counts[v] += sum;
-  }
-}
 
 }  // namespace
 

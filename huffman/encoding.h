@@ -6,10 +6,13 @@
 
 #include <istream>
 #include <ostream>
+#include <cstddef>
 #include <string>
 
 #include "bitstream/ibitstream.h"
 #include "bitstream/obitstream.h"
+
+struct ParallelDecodeResult;
 
 template <typename ElemType>
 class pqueue;
@@ -57,12 +60,25 @@ class Encoding {
   // Reads the table and the bit data of `input` and writes the restored bytes.
   void decompress(ibitstream& input, obitstream& output);
 
+  // The codecs over memory, for checking the threaded and single-threaded
+  // ways against each other (fuzzing, tests). compressBytes gives the whole
+  // compressed file of `plain`; decodeBitData decodes the bit data that
+  // follows the table of this built encoding into `restored` and tells
+  // whether the end symbol was met (false: the data ends before it).
+  // `threads` 1 is the single-threaded walk; segmentOutput, if not 0, sets
+  // the output bytes per parallel segment (small values make many segments).
+  static std::string compressBytes(const std::string& plain, int threads);
+  bool decodeBitData(const unsigned char* data, size_t length, int threads, std::string& restored,
+                     size_t segmentOutput = 0, ParallelDecodeResult* details = nullptr);
+
  private:
   static void freeTree(EncodingNode* node);
   void addLeaves(pqueue<EncodingNode*>& queue);
   EncodingNode* combineNodes(pqueue<EncodingNode*>& queue);
   void assignBitpatterns(EncodingNode* node, const std::string& prefix);
   int findCharInTree(EncodingNode* node, const std::string& pattern, size_t index);
+  // The mean code length of the byte values, weighted by their counts.
+  double meanCodeLength() const;
 
   EncodingNode* root;
   bool built;

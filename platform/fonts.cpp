@@ -408,9 +408,12 @@ TextMask Font::RenderMask(std::string_view text, long long firstColumn, int colu
     const int y0 = std::max(0, firstRow - glyphTop), y1 = std::min(glyph.rows, windowBottom - glyphTop);
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* in = ink->bits.data() + static_cast<std::size_t>(y) * ink->pitch;
-      std::uint8_t* out = mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) * mask.width +
-                          static_cast<std::size_t>(glyphLeft - firstColumn);
-      for (int x = x0; x < x1; ++x) out[x] |= (in[x >> 3] >> (7 - (x & 7))) & 1;
+      std::uint8_t* out = mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) * mask.width;
+      // The mask column of the glyph's column 0; it lies left of the mask
+      // when the glyph starts before the window, so it is added to x (which
+      // starts at x0) and never to the pointer alone.
+      const long long shift = glyphLeft - firstColumn;
+      for (int x = x0; x < x1; ++x) out[shift + x] |= (in[x >> 3] >> (7 - (x & 7))) & 1;
     }
   }
   return mask;

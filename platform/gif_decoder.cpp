@@ -1,6 +1,7 @@
 // GIF pictures through giflib: the first frame on a canvas of the logical
 // screen's size (pixels outside the frame and the transparent colour are
-// clear). Every giflib error refuses the picture, and the rest of the file
+// clear; only the frame's pixels are held, so a screen far larger than its
+// frame costs nothing). Every giflib error refuses the picture, and the rest of the file
 // is walked to its trailer, so that a file cut short anywhere is refused.
 #include <gif_lib.h>
 
@@ -41,7 +42,7 @@ int Read(GifFileType* gif, GifByteType* into, int count) {
 
 class GifFile {
  public:
-  GifFile(GifReader& reader) { gif_ = DGifOpen(&reader, Read, &error_); }
+  explicit GifFile(GifReader& reader) { gif_ = DGifOpen(&reader, Read, &error_); }
   ~GifFile() {
     int ignored = 0;
     if (gif_) DGifCloseFile(gif_, &ignored);
@@ -159,9 +160,10 @@ Outcome DecodeGif(const DecodeJob& job, Picture& picture) {
   } catch (const std::bad_alloc&) {
     return Outcome{DecodeResult::NoMemory, "out of memory"};
   }
-  if (!AllocatePixels(picture, width, height)) return Outcome{DecodeResult::NoMemory, "out of memory"};
-  std::uint8_t* const canvas = picture.rgba.data();
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  // Only the frame's pixels are held: the screen around it is clear.
+  if (!AllocatePixels(picture, width, height, frame.Left, frame.Top, frame.Width, frame.Height))
+    return Outcome{DecodeResult::NoMemory, "out of memory"};
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.Width) * 4;
 
   // Interlaced frames come in four passes of rows.
   static constexpr int kPassStart[] = {0, 4, 2, 1};
@@ -172,9 +174,7 @@ Outcome DecodeGif(const DecodeJob& job, Picture& picture) {
     const int step = frame.Interlace ? kPassStep[pass] : 1;
     for (int row = start; row < frame.Height; row += step) {
       if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return GifFailure(reader, gif->Error);
-      std::uint8_t* out = canvas + static_cast<std::size_t>(frame.Top + row) * rowBytes;
-      std::memset(out, 0, static_cast<std::size_t>(frame.Left) * 4);
-      out += static_cast<std::size_t>(frame.Left) * 4;
+      std::uint8_t* out = picture.rgba.data() + static_cast<std::size_t>(row) * rowBytes;
       for (int x = 0; x < frame.Width; ++x, out += 4) {
         const int index = line[static_cast<std::size_t>(x)];
         if (index == transparent) {
@@ -186,13 +186,8 @@ Outcome DecodeGif(const DecodeJob& job, Picture& picture) {
           out[0] = out[1] = out[2] = 0, out[3] = 255;
         }
       }
-      std::memset(out, 0, static_cast<std::size_t>(width - frame.Left - frame.Width) * 4);
     }
   }
-  // The canvas above and below the frame is clear.
-  std::memset(canvas, 0, static_cast<std::size_t>(frame.Top) * rowBytes);
-  const std::size_t below = static_cast<std::size_t>(frame.Top + frame.Height) * rowBytes;
-  std::memset(canvas + below, 0, picture.rgba.size() - below);
   return CheckRestOfFile(reader);
 }
 

@@ -14,6 +14,12 @@ namespace platform::picture_decoding {
 
 namespace {
 
+// A file's first scan codes every 8 x 8 block of its components, each in
+// at least one bit when the coding is Huffman's; a component has a block
+// for at most every 64 x 16 pixels (the largest subsampling). So a file
+// holds at most 8192 pixels per byte.
+constexpr std::uint64_t kMostPixelsPerHuffmanByte = 8192;
+
 // A progressive file may hold any number of scans, each a pass over the
 // whole picture: beyond this many the file is refused.
 constexpr int kMostScans = 1000;
@@ -97,6 +103,11 @@ DecodeResult ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegSou
   }
   const int width = static_cast<int>(cinfo.image_width);
   const int height = static_cast<int>(cinfo.image_height);
+  if (!cinfo.arith_code &&
+      std::uint64_t{cinfo.image_width} * cinfo.image_height > kMostPixelsPerHuffmanByte * job.fileSize + 65536) {
+    std::snprintf(errors.message, sizeof errors.message, "JPEG larger than its file can hold");
+    return DecodeResult::Refused;
+  }
   if (job.headerOnly) {
     picture.width = width;
     picture.height = height;

@@ -40,8 +40,11 @@ inline bool WithinLimits(std::uint64_t width, std::uint64_t height, const Pictur
          height <= static_cast<std::uint64_t>(limits.maxSide) && width * height <= limits.maxPixels;
 }
 
-// Gives the picture room for its pixels; false when memory runs out.
+// Gives a width x height picture room for all its pixels, or only for the
+// rectangle of it at (left, top); false when memory runs out.
 bool AllocatePixels(Picture& picture, int width, int height);
+bool AllocatePixels(Picture& picture, int width, int height, int left, int top, int storedWidth,
+                    int storedHeight);
 
 bool LooksLikePng(const std::uint8_t* bytes, std::size_t size);
 bool LooksLikeJpeg(const std::uint8_t* bytes, std::size_t size);

@@ -47,16 +47,25 @@ Outcome RunDecoder(const DecodeJob& job, Picture& picture) {
 
 }  // namespace
 
-bool picture_decoding::AllocatePixels(Picture& picture, int width, int height) {
+bool picture_decoding::AllocatePixels(Picture& picture, int width, int height, int left, int top,
+                                      int storedWidth, int storedHeight) {
   try {
-    picture.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    picture.rgba.resize(static_cast<std::size_t>(storedWidth) * static_cast<std::size_t>(storedHeight) * 4);
   } catch (const std::bad_alloc&) {
     picture.rgba = PixelBuffer();
     return false;
   }
   picture.width = width;
   picture.height = height;
+  picture.left = left;
+  picture.top = top;
+  picture.storedWidth = storedWidth;
+  picture.storedHeight = storedHeight;
   return true;
+}
+
+bool picture_decoding::AllocatePixels(Picture& picture, int width, int height) {
+  return AllocatePixels(picture, width, height, 0, 0, width, height);
 }
 
 FileReadResult ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,

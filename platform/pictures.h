@@ -39,15 +39,27 @@ struct UninitialisedAllocator : std::allocator<T> {
 
 using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// A decoded picture: width x height pixels, rows top first, four bytes per
-// pixel in the order red, green, blue, alpha (255 = opaque).
+// A decoded picture: width x height pixels, four bytes per pixel in the
+// order red, green, blue, alpha (255 = opaque). Only the rectangle of
+// storedWidth x storedHeight pixels at (left, top) is held, rows top first
+// (a GIF whose frame covers part of its screen); every other pixel is clear.
 struct Picture {
   int width = 0;
   int height = 0;
+  int left = 0;
+  int top = 0;
+  int storedWidth = 0;
+  int storedHeight = 0;
   PixelBuffer rgba;
 
+  bool Holds(int x, int y) const {
+    return x >= left && x - left < storedWidth && y >= top && y - top < storedHeight;
+  }
+  // Pixel (x, y) of the picture, 0 <= x < width and 0 <= y < height.
   const std::uint8_t* PixelAt(int x, int y) const {
-    return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    static constexpr std::uint8_t kClear[4] = {0, 0, 0, 0};
+    if (!Holds(x, y)) return kClear;
+    return rgba.data() + (static_cast<std::size_t>(y - top) * storedWidth + (x - left)) * 4;
   }
 };
 

@@ -100,11 +100,13 @@ run_target() {
   nice -n 10 "$out"/bin/fuzz_"$name" "${flags[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -report_slow_units=1 -artifact_prefix="$findings"/ "${inputs[@]}" \
     >"$out"/logs/"$name".log 2>&1 || status=$?
-  local found
+  local found last
   found=$(find "$findings" -type f | wc -l)
-  echo "fuzz_$name: exit $status, $found finding(s) in $findings"
+  # The figures of the run: libFuzzer's last status line (executions, edges
+  # covered as "cov", features as "ft", corpus size).
+  last=$(grep -E '^#[0-9]+' "$out"/logs/"$name".log | tail -1 || true)
+  echo "fuzz_$name: exit $status, $found finding(s) in $findings; last status: ${last:-none}"
   return "$status"
 }
 
-main "$@"
-exit
+main "$@"; exit

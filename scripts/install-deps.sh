@@ -7,9 +7,10 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev
+  libstb-dev   # stb_image_write: vxdraw -o writes PNG pictures with it
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
-  python3 gzip zstd
+  python3 gzip pigz zstd
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64   # the Windows build and its tests

@@ -14,21 +14,27 @@ if [ "${1:-}" != --disposable ] || [ "$(id -u)" -ne 0 ]; then
   exit 2
 fi
 step() { echo "== $*"; }
+# Runs a command with its output in a log, shown only when it fails.
+quiet() {
+  local log; log=$(mktemp)
+  "$@" > "$log" 2>&1 || { tail -n 40 "$log"; echo "failed: $*"; exit 1; }
+  rm -f "$log"
+}
 jobs=$(nproc); [ "$jobs" -le 6 ] || jobs=6
 
 step "install step and package build"
 scripts/install-deps.sh
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-package -j"$jobs" >/dev/null
-(cd build-package && cpack -G DEB >/dev/null)
+quiet cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF
+quiet cmake --build build-package -j"$jobs"
+(cd build-package && quiet cpack -G DEB)
 debs=(build-package/*.deb)
 for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Package Depends; done
 
 # What the packages declare must come back with them.
 brought=(libfltk1.3 libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev pkg-config fonts-liberation)
 step "removing ${brought[*]}"
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove "${brought[@]}" >/dev/null
+quiet env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove "${brought[@]}"
 for p in "${brought[@]}"; do
   if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     echo "$p is still installed"; exit 1
@@ -36,7 +42,7 @@ for p in "${brought[@]}"; do
 done
 
 step "apt-get install ${debs[*]}"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[@]/#/./}" >/dev/null
+quiet env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[@]/#/./}"
 for p in "${brought[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
     { echo "$p was not installed with the packages"; exit 1; }
@@ -51,8 +57,8 @@ expect_hello() {
   echo "$1: $out"
 }
 step "hello with CMake (find_package(vx))"
-cmake -S "$work" -B "$work/build" >/dev/null
-cmake --build "$work/build" >/dev/null
+quiet cmake -S "$work" -B "$work/build"
+quiet cmake --build "$work/build"
 expect_hello "$work/build/hello"
 step "hello with pkg-config (vx-program)"
 (cd "$work" && c++ hello.cpp $(pkg-config --cflags --libs vx-program) -o hello-pc)

@@ -5,10 +5,14 @@ add_library(vxdraw_script STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_runner.cpp)
 vx_layer_headers(vxdraw_script FOLDERS tools/vxdraw)
 
+# The picture of `vxdraw -o`, also used by the guide's examples in the tests.
+find_package(PNG REQUIRED)
+add_library(vxdraw_picture_output STATIC ${CMAKE_CURRENT_LIST_DIR}/vxdraw/picture_output.cpp)
+target_link_libraries(vxdraw_picture_output PUBLIC vxdraw_script vx PRIVATE PNG::PNG)
+
 add_executable(vxdraw
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/command_line.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/graphics_operations.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/picture_output.cpp)
-target_link_libraries(vxdraw PRIVATE vxdraw_script vx_program)
+  ${CMAKE_CURRENT_LIST_DIR}/vxdraw/graphics_operations.cpp)
+target_link_libraries(vxdraw PRIVATE vxdraw_script vxdraw_picture_output vx_program)
 install(TARGETS vxdraw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)

@@ -14,7 +14,17 @@
 /// before it, it ends the program through FatalError with "InitGraphics has
 /// not been called". Every other broken precondition ends the program the
 /// same way, with the message given under "Fatal errors". Strings are byte
-/// strings and end at their first NUL byte.
+/// strings and end at their first NUL byte. Running out of memory inside any
+/// operation ends the program with "Internal error: Out of memory".
+///
+/// Threads: every operation may be called from any thread, and from several
+/// at once. Each runs whole under the library's lock, so interleaved calls
+/// have the effect of those calls in some order; what order is up to the
+/// threads (one thread's filled region or saved state is the whole
+/// library's, so a program that shares them between threads orders them
+/// itself). The waits (Pause, AwaitPointerPress, AwaitPointerRelease, the
+/// flush of RefreshDisplay) give the lock up while they wait, so the other
+/// threads go on meanwhile.
 #pragma once
 
 #include <string>
@@ -60,7 +70,8 @@ void RefreshDisplay();
 /// Sets the window's title. Works without InitGraphics; the first
 /// InitGraphics then replaces the title with "Graphics Window". At the
 /// console host's exit prompt the title becomes "Press [Enter] to exit".
-/// @param title the caption, a byte string.
+/// @param title the caption, a byte string in code page 1252 (as text is;
+///   the window manager is given it as UTF-8).
 void SetGraphicsTitle(std::string title);
 
 /// Reads the window's title. Works without InitGraphics.
@@ -195,7 +206,11 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 ///   counterclockwise from +x as seen from the centre.
 /// @param sweepDegrees how far the arc runs, in degrees: counterclockwise
 ///   when positive, clockwise when negative; 0 draws the whole ellipse, more
-///   than 360 draws it whole and then the rest again.
+///   than 360 draws it whole and then the rest again. In a filled region's
+///   outline a sweep past two turns adds only its remainder after whole
+///   pairs of turns (which fills alike) and an infinite one a whole turn.
+///   However large the radii, the part of the arc that crosses the drawing
+///   is drawn.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
@@ -240,7 +255,7 @@ double DrawingHeight();
 /// - "Region is already in progress" when a region was started and not yet
 ///   ended.
 /// - "Gray scale for regions must be between 0 and 1" for any other
-///   density.
+///   density (NaN included).
 void StartFilledRegion(double density);
 
 /// Fills the outline traced since StartFilledRegion (closed from its last
@@ -287,10 +302,12 @@ bool IsXORModeEnabled();
 
 /// Shows the drawing, then waits.
 /// @param seconds how long to wait, in seconds, to the millisecond below;
-///   0 only lets other threads run.
+///   0 only lets other threads run. However large, it is waited for (an
+///   infinite time for ever).
 /// @par Fatal errors
 /// - "Pause called with negative number " followed by the number (as
-///   FormatReal writes it) for a negative time, checked first.
+///   FormatReal writes it) for a negative time or NaN ("nan"), checked
+///   first.
 /// - "InitGraphics has not been called" before InitGraphics.
 void Pause(double seconds);
 
@@ -308,7 +325,7 @@ void Pause(double seconds);
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "DefineColor: All color intensities must be between 0 and 1" when an
-///   intensity is outside 0 to 1.
+///   intensity is outside 0 to 1 or NaN.
 void DefineColor(std::string name, double red, double green, double blue);
 
 /// Makes a defined colour the current colour of lines, arcs, fills and
@@ -335,7 +352,7 @@ std::string CurrentColorName();
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "DefineColor: All color intensities must be between 0 and 1" when an
-///   intensity is outside 0 to 1.
+///   intensity is outside 0 to 1 or NaN.
 void UseCustomColor(double red, double green, double blue);
 
 // ---- Saved states
@@ -358,11 +375,16 @@ void RestoreGraphicsState();
 
 // ---- Text and pictures
 //
-// Text is a byte string in Latin-1, one byte per character, drawn with its
-// baseline at the current point's height and its left edge at the current
-// point. Sizes are character heights in pixels; the font metrics are in
-// inches. A face the system lacks is refused: the selection then changes
-// nothing.
+// Text is a byte string in the Windows code page 1252, one byte per
+// character (0x80 is the euro sign, 0x93 and 0x94 the curly quotes; the
+// five bytes the code page leaves undefined are control characters), drawn
+// with its baseline at the current point's height and its left edge at the
+// current point. Every glyph is drawn whole, also where it reaches past the
+// text's width (an italic f) or left of its start (a j's tail). Sizes are
+// character heights in pixels; the font metrics are in inches. A face the
+// system lacks is refused: the selection then changes nothing. Fonts once
+// made are kept for reuse, the least recently used given up first, so
+// memory stays bounded whatever sizes a program selects.
 
 /// Style bit for SelectTextStyle: bold.
 inline constexpr int BoldStyle = 1;
@@ -437,7 +459,7 @@ double TypefaceDescent();
 double TypefaceLineHeight();
 
 /// Measures text in the current font; draws nothing.
-/// @param text the text, Latin-1 bytes.
+/// @param text the text, code page 1252 bytes.
 /// @return its width in inches: how far PutText would move the current
 ///   point.
 /// @par Fatal errors
@@ -450,7 +472,7 @@ double MeasureText(std::string text);
 
 /// Draws text at the current point in the current font and colour, and
 /// moves the point right by its width.
-/// @param text the text, Latin-1 bytes.
+/// @param text the text, code page 1252 bytes.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Text strings are illegal inside a region" while a filled region is in
@@ -461,10 +483,12 @@ double MeasureText(std::string text);
 ///   reach beyond the pixel coordinates the library can hold.
 void PutText(std::string text);
 
-// Pictures are files (BMP, PNG, JPEG, GIF) in the folder "pictures" under
-// the current directory, drawn pixel for pixel with their lower-left corner
-// at the current point; the current point does not move. Messages show the
-// file as "pictures\NAME".
+// Pictures are files (uncompressed BMP, PNG, JPEG, GIF's first frame) in
+// the folder "pictures" under the current directory, drawn pixel for pixel
+// with their lower-left corner at the current point; the current point does
+// not move. A name may hold sub-folders, separated by "\" or "/". Messages
+// show the file as "pictures\NAME", NAME as given. Measuring reads only the
+// picture's header; drawing reads it whole.
 
 /// Draws a picture file with its lower-left corner at the current point,
 /// pixel for pixel (transparent pixels let the drawing show through); the
@@ -479,7 +503,8 @@ void PutText(std::string text);
 /// - "The picture pictures\NAME could not be read." when reading it fails.
 /// - "Not enough memory to load picture file NAME." when it is too large.
 /// - "Could not load the picture: NAME." when its contents are not a picture
-///   the library can decode.
+///   the library can decode: of another kind, damaged, cut short, claiming
+///   more pixels than the file holds, or wider or higher than 16384 pixels.
 /// - "InitGraphics has not been called" before InitGraphics.
 void ShowPicture(std::string name);
 

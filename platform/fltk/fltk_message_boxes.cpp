@@ -19,6 +19,7 @@ struct BoxRequest {
   std::string text;
   std::string title;
   MessageBoxIcon icon = MessageBoxIcon::None;
+  bool ownedByWindow = false;  // asked for on the window thread: the window's own
   bool done = false;       // shown and closed; guarded by boxDoneLock
   bool abandoned = false;  // the window thread ended first; guarded by boxDoneLock
 };
@@ -55,7 +56,7 @@ void QueueOnWindowThread(std::shared_ptr<BoxRequest> request) {
   while (!waitingBoxes.empty()) {
     std::shared_ptr<BoxRequest> next = waitingBoxes.front();
     waitingBoxes.pop_front();
-    RunMessageDialog(next->text, next->title, next->icon);
+    RunMessageDialog(next->text, next->title, next->icon, next->ownedByWindow);
     MarkDone(*next);
   }
   boxOpen = false;
@@ -69,10 +70,12 @@ bool PresentWithFltk(const std::string& text, const std::string& title, MessageB
   request->icon = style.icon;
 
   if (IsFltkWindowThread()) {
+    // The window's own box (a menu command's): it goes with the window.
+    request->ownedByWindow = true;
     // Asked from inside the open box's loop (a timer, a flush): waiting for
     // that box to close would never end, so this one opens on top of it.
     if (boxOpen)
-      RunMessageDialog(text, title, style.icon);
+      RunMessageDialog(text, title, style.icon, true);
     else
       QueueOnWindowThread(request);
     return true;

@@ -9,6 +9,7 @@
 #include "platform/fltk/client_area.h"
 #include "platform/fltk/fltk_thread.h"
 #include "platform/fltk/graphics_icon.h"
+#include "platform/fltk/message_dialog.h"
 #include "platform/fltk/png_encoder.h"
 #include "platform/fltk/window_cursor.h"
 #include "platform/fltk/window_frames.h"
@@ -91,6 +92,7 @@ class FltkWindowBackend final : public WindowBackend {
   }
 
   bool CreateWindow(const WindowCreation& creation) override {
+    AllowWindowOwnedDialogs();
     procedure_ = creation.procedure;
     width_ = std::max(1, creation.width);
     height_ = std::max(1, creation.height);
@@ -330,6 +332,9 @@ class FltkWindowBackend final : public WindowBackend {
     OnWindowThread([this] {
       if (!alive_) return;
       alive_ = false;
+      // The window's boxes and its save chooser go with it: their loops end,
+      // and the window thread gets back to its own loop and the quit.
+      CloseWindowOwnedDialogs();
       std::vector<int> ids;
       for (auto& [id, timer] : timers_) ids.push_back(id);
       for (int id : ids) StopTimerNow(id);
@@ -508,14 +513,15 @@ class FltkWindowBackend final : public WindowBackend {
     // Overwriting is asked about below, once the extension is on the name.
     chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
     for (;;) {
-      if (chooser.show() != 0) return std::nullopt;  // cancelled, or failed
+      if (!alive_ || chooser.show() != 0) return std::nullopt;  // cancelled, or failed
+      if (!alive_) return std::nullopt;  // closed with the window
       const char* picked = chooser.filename();
       if (!picked || !*picked) return std::nullopt;
       std::string path = WithDefaultExtension(picked, request.defaultExtension);
       if (!request.askBeforeOverwriting || !FileExists(path)) return path;
       fl_message_title("Confirm Save As");
       if (fl_choice("%s already exists.\nDo you want to replace it?", "&No", "&Yes", nullptr,
-                    path.c_str()) == 1)
+                    path.c_str()) == 1 && alive_)
         return path;
       chooser.preset_file(path.c_str());
     }

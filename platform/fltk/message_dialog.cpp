@@ -13,6 +13,8 @@ constexpr MessageBoxIcon kNoIcon = MessageBoxIcon::None;
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "platform/fltk/fltk_thread.h"
 
@@ -85,9 +87,27 @@ class MessageText : public Fl_Widget {
 
 void CloseDialog(Fl_Widget* button, void*) { button->window()->hide(); }
 
+// Window thread only (under Fl::lock()): the open boxes that other threads
+// asked for, and whether the window's own may open.
+std::set<Fl_Window*> foreignDialogs;
+bool ownedDialogsClosed = false;
+
 }  // namespace
 
-void RunMessageDialog(const std::string& text, const std::string& title, MessageBoxIcon icon) {
+void CloseWindowOwnedDialogs() {
+  ownedDialogsClosed = true;
+  std::vector<Fl_Window*> shown;
+  for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) {
+    if (!foreignDialogs.count(window)) shown.push_back(window);
+  }
+  for (Fl_Window* window : shown) window->hide();
+}
+
+void AllowWindowOwnedDialogs() { ownedDialogsClosed = false; }
+
+void RunMessageDialog(const std::string& text, const std::string& title, MessageBoxIcon icon,
+                      bool ownedByWindow) {
+  if (ownedByWindow && ownedDialogsClosed) return;
   fl_font(kTextFont, kTextSize);
   int textW = kTextWidthLimit;
   int textH = 0;
@@ -110,12 +130,14 @@ void RunMessageDialog(const std::string& text, const std::string& title, Message
   dialog.end();
   dialog.set_modal();
   dialog.position(std::max(0, (Fl::w() - width) / 2), std::max(0, (Fl::h() - height) / 3));
+  if (!ownedByWindow) foreignDialogs.insert(&dialog);
   dialog.show();
   ok->take_focus();
   while (dialog.shown()) {
     Fl::wait();
     RunQueuedFltkWork();
   }
+  foreignDialogs.erase(&dialog);
 }
 
 }  // namespace platform::fltk

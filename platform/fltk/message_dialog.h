@@ -12,6 +12,17 @@
 
 namespace platform::fltk {
 
-void RunMessageDialog(const std::string& text, const std::string& title, MessageBoxIcon icon);
+// `ownedByWindow`: the graphics window's own box (asked for on the window
+// thread, by a menu command): CloseWindowOwnedDialogs closes it, and none
+// opens after that.
+void RunMessageDialog(const std::string& text, const std::string& title, MessageBoxIcon icon,
+                      bool ownedByWindow = false);
+
+// On the window thread, as the graphics window goes: closes every dialog
+// the window owns (its message boxes, the save chooser and its questions),
+// so that their loops end, and lets no owned box open until
+// AllowWindowOwnedDialogs. Boxes other threads asked for stay.
+void CloseWindowOwnedDialogs();
+void AllowWindowOwnedDialogs();
 
 }  // namespace platform::fltk

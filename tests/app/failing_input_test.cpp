@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "compactor_run.h"
+#include "sample_data.h"
 
 using namespace compactor_test;
 namespace fs = std::filesystem;
@@ -24,17 +24,8 @@ const std::string kCannotReadInput = "Compression failed. Cannot read the input 
 const std::string kCannotReadCompressed = "Decompression failed. Cannot read the compressed file.";
 const std::string kInputChanged = "Compression failed. The input file changed while it was read.";
 
-// Text of `size` bytes from a few dozen words: it compresses, and every byte
-// value in it occurs early.
-std::string Text(size_t size) {
-  static const char* const words[] = {"alpha ", "beta ", "gamma ", "delta\n", "epsilon ", "zeta, ",
-                                      "eta. ",  "theta ", "iota ",  "kappa\n", "lambda ",  "mu "};
-  std::mt19937 random(5);
-  std::string text;
-  while (text.size() < size) text += words[random() % std::size(words)];
-  text.resize(size);
-  return text;
-}
+// English-like text: it compresses, and it holds no zero byte.
+std::string Text(size_t size) { return sample_data::EnglishLikeText(size); }
 
 std::string Compressed(const std::string& content) {
   WorkFolder work;

@@ -3,7 +3,11 @@
 //   VX_READ_FAULT_FILES    the files, separated by ':'
 //   VX_READ_FAULT_AFTER    after this many bytes of one of them (counted over
 //                          every read of it in the process) reads of it fail
-//                          with EIO; a read that would pass the mark is cut
+//                          with EIO; a read that would pass the mark is cut.
+//                          A pread (the threaded passes read slices at their
+//                          offsets) counts as the bytes of the passes before
+//                          it plus its offset, so that the same bytes fail
+//                          whatever the order of the threads' reads
 //   VX_READ_FAULT_RESIZE   once such a file was read to its end and is then
 //                          taken back to its start, it is cut or extended to
 //                          this length (a file changed between two passes)
@@ -11,6 +15,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -27,7 +32,12 @@ struct Target {
   long long bytesRead;
   int readToEnd;
   int resized;
+  long long passBase;  // bytes of the passes read with pread before this one
+  long long passHigh;  // the end of the furthest pread of this pass
 };
+
+// Threads read at once: the bookkeeping goes under one lock.
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 
 static struct Target targets[kMaxFiles];
 static int targetCount = -1;
@@ -74,7 +84,9 @@ static struct Target* TargetOf(int fd) {
 ssize_t read(int fd, void* buffer, size_t count) {
   static ssize_t (*realRead)(int, void*, size_t);
   if (realRead == NULL) realRead = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+  pthread_mutex_lock(&lock);
   struct Target* target = TargetOf(fd);
+  pthread_mutex_unlock(&lock);
   if (target == NULL) return realRead(fd, buffer, count);
   if (failAfter >= 0) {
     if (target->bytesRead >= failAfter) {
@@ -89,8 +101,48 @@ ssize_t read(int fd, void* buffer, size_t count) {
   return got;
 }
 
-static off_t Seek(off_t (*realSeek)(int, off_t, int), int fd, off_t offset, int whence) {
+static ssize_t ReadAt(ssize_t (*realPread)(int, void*, size_t, off_t), int fd, void* buffer, size_t count,
+                      off_t offset) {
+  pthread_mutex_lock(&lock);
   struct Target* target = TargetOf(fd);
+  long long at = target != NULL ? target->passBase + offset : 0;
+  pthread_mutex_unlock(&lock);
+  if (target == NULL) return realPread(fd, buffer, count, offset);
+  if (failAfter >= 0) {
+    if (at >= failAfter) {
+      errno = EIO;
+      return -1;
+    }
+    if ((long long)count > failAfter - at) count = (size_t)(failAfter - at);
+  }
+  ssize_t got = realPread(fd, buffer, count, offset);
+  pthread_mutex_lock(&lock);
+  if (got > 0 && offset + got > target->passHigh) target->passHigh = offset + got;
+  if (got == 0) target->readToEnd = 1;
+  pthread_mutex_unlock(&lock);
+  return got;
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  static ssize_t (*realPread)(int, void*, size_t, off_t);
+  if (realPread == NULL) realPread = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread");
+  return ReadAt(realPread, fd, buffer, count, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+  static ssize_t (*realPread)(int, void*, size_t, off_t);
+  if (realPread == NULL) realPread = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread64");
+  return ReadAt(realPread, fd, buffer, count, offset);
+}
+
+static off_t Seek(off_t (*realSeek)(int, off_t, int), int fd, off_t offset, int whence) {
+  pthread_mutex_lock(&lock);
+  struct Target* target = TargetOf(fd);
+  if (target != NULL && offset == 0 && whence == SEEK_SET && target->passHigh > 0) {
+    target->passBase += target->passHigh;
+    target->passHigh = 0;
+  }
+  pthread_mutex_unlock(&lock);
   if (target != NULL && offset == 0 && whence == SEEK_SET && target->readToEnd && resizeTo >= 0 &&
       !target->resized) {
     target->resized = 1;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +30,6 @@ std::string ReadFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-fs::path BinDir() { return BuiltProgramsDir(); }
-
 class GuideExamples : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,7 +47,7 @@ class GuideExamples : public ::testing::Test {
           std::string& out) {
     std::ofstream(dir_ / "stdin.txt", std::ios::binary) << input;
     const std::string command = "cd '" + dir_.string() + "' && env -u DISPLAY " + environment + " setsid -w '" +
-                                (BinDir() / ("guide_" + example)).string() +
+                                BuiltProgram("guide_" + example).string() +
                                 "' < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     out = ReadFile(dir_ / "stdout.txt");
@@ -94,7 +93,8 @@ TEST_F(GuideExamples, DrawThePicturesTheGuideShows) {
     const platform::Picture expected = DecodePng(shown), actual = DecodePng(drawn);
     EXPECT_EQ(actual.width, expected.width) << example;
     EXPECT_EQ(actual.height, expected.height) << example;
-    EXPECT_TRUE(actual.rgba == expected.rgba) << example << " no longer draws " << shown;
+    EXPECT_TRUE(std::equal(actual.rgba.begin(), actual.rgba.end(), expected.rgba.begin(), expected.rgba.end()))
+        << example << " no longer draws " << shown;
   }
   // What the saving example saved is what it showed.
   EXPECT_TRUE(fs::exists(dir_ / "drawing.bmp"));

@@ -16,9 +16,11 @@ class FreshLibrary : public testing::EmptyTestEventListener {
   }
 };
 
-const bool registered = [] {
-  testing::UnitTest::GetInstance()->listeners().Append(new FreshLibrary);
-  return true;
-}();
-
 }  // namespace
+
+extern "C" void VxSetUpTestProgram() {
+  // A window thread may run when a death test starts: death tests run the
+  // program afresh instead of forking it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshLibrary);
+}

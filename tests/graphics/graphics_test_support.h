@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "graphics/graphics_state.h"  // the text suite reads the font cache
+#include "graphics/graphics_state.h"  // the inch and pixel conversions
 #include "graphics/graphics_testing.h"
 #include "host/console_host.h"
 #include "vx/graphics.h"

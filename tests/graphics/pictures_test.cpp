@@ -16,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using graphics::State;
 using graphicstest::PixelsPerInchX;
 using graphicstest::PixelsPerInchY;
 using graphicstest::Snapshot;

@@ -13,7 +13,6 @@
 
 namespace {
 
-using graphics::State;
 using graphicstest::PixelsPerInchX;
 using graphicstest::PixelsPerInchY;
 using graphicstest::Snapshot;
@@ -25,9 +24,9 @@ class TextTest : public ::testing::Test {
     graphicstest::StartGraphics();
   }
 
-  static std::size_t CacheSize() { return State().fontCache.size(); }
-  static const graphics::FontEntry& Selected() { return *State().fontCache.Selected(); }
-  static const graphics::FontEntry* SelectedEntry() { return State().fontCache.Selected().get(); }
+  static std::size_t CacheSize() { return graphics::testing::FontCacheSize(); }
+  static graphics::testing::SelectedFont Selected() { return graphics::testing::CurrentFont(); }
+  static const void* SelectedEntry() { return Selected().identity; }
 };
 
 // Pixels that differ between two snapshots of the same size.
@@ -46,12 +45,12 @@ TEST_F(TextTest, DefaultFontIsArialTwelvePixelsHigh) {
   EXPECT_DOUBLE_EQ(TypefaceLineHeight(), 14 / PixelsPerInchY());
   EXPECT_LE(TypefaceAscent() + TypefaceDescent(), TypefaceLineHeight());
   EXPECT_EQ(Selected().key, "arial");
-  EXPECT_EQ(Selected().font->FileFamily(), "Liberation Sans");
+  EXPECT_EQ(Selected().fileFamily, "Liberation Sans");
 }
 
 TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
   const std::size_t before = CacheSize();
-  const graphics::FontEntry* defaultFont = SelectedEntry();
+  const void* defaultFont = SelectedEntry();
   SelectTypeface("ARIAL");
   EXPECT_EQ(CacheSize(), before);
   EXPECT_EQ(SelectedEntry(), defaultFont);
@@ -74,9 +73,9 @@ TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
 TEST_F(TextTest, EachStyleAndSizeIsAFontOfItsOwn) {
   SelectTextStyle(3);
   EXPECT_EQ(CurrentTextStyle(), 3);
-  const graphics::FontEntry* boldItalic = SelectedEntry();
+  const void* boldItalic = SelectedEntry();
   SelectTextStyle(BoldStyle);
-  const graphics::FontEntry* bold = SelectedEntry();
+  const void* bold = SelectedEntry();
   SelectTextSize(30);
   EXPECT_EQ(CurrentTextSize(), 30);
   EXPECT_EQ(Selected().requestedSize, 30);
@@ -101,7 +100,7 @@ TEST_F(TextTest, RefusedSelectionsChangeNothing) {
   SelectTextSize(20);
   SelectTextStyle(2);
   const std::size_t cache = CacheSize();
-  const graphics::FontEntry* selected = SelectedEntry();
+  const void* selected = SelectedEntry();
   const std::string tooLong(50, 'x');
   for (const std::string name : {"No Such Face", "Ari", "Courier Ne", tooLong.c_str()}) {
     SelectTypeface(name);
@@ -178,11 +177,15 @@ TEST_F(TextTest, InkLiesInTheMeasuredBoxOnTheBaseline) {
 // True when every pixel that differs between the snapshots lies in the
 // pending region.
 bool PendingRegionCovers(const raster::Bitmap& before, const raster::Bitmap& after) {
-  graphics::PendingLockHolder hold(*State().pendingLock);
+  const std::vector<raster::Rect> pending = graphics::testing::PendingArea();
+  auto covered = [&](int x, int y) {
+    for (const raster::Rect& r : pending)
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+  };
   for (int y = 0; y < after.height(); ++y)
     for (int x = 0; x < after.width(); ++x)
-      if (after.PixelAt(x, y) != before.PixelAt(x, y) && !State().pendingRegion.Contains(raster::Point{x, y}))
-        return false;
+      if (after.PixelAt(x, y) != before.PixelAt(x, y) && !covered(x, y)) return false;
   return true;
 }
 
@@ -239,7 +242,7 @@ TEST_F(TextTest, BytesAreDrawnAndMeasuredAsCodePage1252) {
 }
 
 TEST_F(TextTest, FontsAndGlyphsStayBoundedWhateverSizesAreAsked) {
-  const graphics::FontEntry* defaultFont = SelectedEntry();
+  const void* defaultFont = SelectedEntry();
   // A zoom through many sizes, the default font used between them: it stays
   // the most recently used and is never given up.
   for (int size = 1; size <= 400; size += 3) {
@@ -323,7 +326,7 @@ TEST_F(TextTest, XorTextTwiceRestoresTheSurface) {
     const raster::Bitmap once = Snapshot();
     EXPECT_GT(ChangedPixels(original, once), 40) << c.color;
     // Glyph pixels end as ~(colour ^ pixel).
-    const raster::Rgb colour = graphics::State().currentRGB;
+    const raster::Rgb colour = graphics::testing::CurrentColorValue();
     for (std::size_t i = 0; i < once.pixels().size(); ++i) {
       if (once.pixels()[i] != original.pixels()[i]) {
         ASSERT_EQ(once.pixels()[i], ~(colour.value ^ original.pixels()[i]) & 0xFFFFFFu);

@@ -2,7 +2,7 @@
 # the suites that run it (and the compressor) on pipes, under a tracer and on
 # a pseudo-terminal, plus the console services and the debug heap in process.
 add_executable(host_probe_program ${CMAKE_CURRENT_LIST_DIR}/probe_program.cpp)
-target_link_libraries(host_probe_program PRIVATE vx::program)
+target_link_libraries(host_probe_program PRIVATE vx::program vx_host_internals)
 
 # Both suites run threads (the control event thread of every program run,
 # the reader thread of the read-pending probe), so they run under

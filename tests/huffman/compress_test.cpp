@@ -15,6 +15,7 @@ namespace {
 using huffman_test::ErrorLine;
 using huffman_test::HuffmanFiles;
 using huffman_test::ReferenceCompress;
+using huffman_test::PackedInMemory;
 using huffman_test::ReferenceDecompress;
 using sample_data::EnglishLikeText;
 using sample_data::EveryByteValue;
@@ -59,7 +60,7 @@ std::vector<Sample> VariedInputs() {
 
 // ---------------------------------------------------------------- examples
 
-TEST_F(HuffmanFiles, CompressedExamplesAreExact) {
+TEST_P(HuffmanFiles, CompressedExamplesAreExact) {
   EXPECT_EQ(compressed("abc"), "SE97=1|98=1|99=1|-1=\x9C");
   EXPECT_EQ(compressed("aaaa"), "SE97=4|-1=\x0F");
   EXPECT_EQ(compressed("a"), "SE97=1|-1=\x02");
@@ -72,7 +73,7 @@ TEST_F(HuffmanFiles, CompressedExamplesAreExact) {
   EXPECT_EQ(ab.substr(0, 20), "SE97=500|98=500|-1=\xDB");
 }
 
-TEST_F(HuffmanFiles, ExamplesDecompressBack) {
+TEST_P(HuffmanFiles, ExamplesDecompressBack) {
   for (const char* text : {"abc", "aaaa", "a", "abracadabra"}) {
     EXPECT_EQ(decompressed(compressed(text)), text);
   }
@@ -83,7 +84,7 @@ TEST_F(HuffmanFiles, ExamplesDecompressBack) {
 
 // ------------------------------------------------------ against the per-bit way
 
-TEST_F(HuffmanFiles, CompressWritesTheBytesOfThePerBitWay) {
+TEST_P(HuffmanFiles, CompressWritesTheBytesOfThePerBitWay) {
   for (const Sample& sample : VariedInputs()) {
     write("plain", sample.bytes);
     {
@@ -98,7 +99,7 @@ TEST_F(HuffmanFiles, CompressWritesTheBytesOfThePerBitWay) {
   }
 }
 
-TEST_F(HuffmanFiles, DecompressGivesTheBytesOfThePerBitWay) {
+TEST_P(HuffmanFiles, DecompressGivesTheBytesOfThePerBitWay) {
   for (const Sample& sample : VariedInputs()) {
     write("plain", sample.bytes);
     compressFile("plain", "packed");
@@ -115,7 +116,7 @@ TEST_F(HuffmanFiles, DecompressGivesTheBytesOfThePerBitWay) {
   }
 }
 
-TEST_F(HuffmanFiles, StreamsAfterwardsStandWhereThePerBitWayLeavesThem) {
+TEST_P(HuffmanFiles, StreamsAfterwardsStandWhereThePerBitWayLeavesThem) {
   // Bits written after compress, and read after decompress, go on exactly
   // as with writebit and readbit all along.
   for (const Sample& sample : VariedInputs()) {
@@ -160,30 +161,7 @@ TEST_F(HuffmanFiles, StreamsAfterwardsStandWhereThePerBitWayLeavesThem) {
 
 // ------------------------------------------------------------- round trips
 
-// Packs the codes in memory, one bit at a time, LSB first.
-std::string PackedInMemory(const std::string& bytes) {
-  std::istringstream in(bytes);
-  Encoding encoding;
-  encoding.buildFromStream(in);
-  std::ostringstream table;
-  encoding.writeEncodingTable(table);
-  std::string codes[NUM_SYMBOLS];
-  for (int s = 0; s < NUM_SYMBOLS; s++) codes[s] = encoding.bitpatternForChar(s);
-  std::string data;
-  size_t bits = 0;
-  auto append = [&](const std::string& code) {
-    for (char bit : code) {
-      if (bits % 8 == 0) data += '\0';
-      if (bit == '1') data.back() = static_cast<char>(data.back() | (1 << (bits % 8)));
-      bits++;
-    }
-  };
-  for (char c : bytes) append(codes[static_cast<unsigned char>(c)]);
-  append(codes[END_SYMBOL]);
-  return table.str() + data;
-}
-
-TEST_F(HuffmanFiles, LargeInputsRoundTrip) {
+TEST_P(HuffmanFiles, LargeInputsRoundTrip) {
   const Sample samples[] = {
       {"text over 4 MB", EnglishLikeText(4500000, 7)},
       {"random over 4 MB", RandomBytes(4300000, 8)},
@@ -198,7 +176,7 @@ TEST_F(HuffmanFiles, LargeInputsRoundTrip) {
   }
 }
 
-TEST_F(HuffmanFiles, CodesLongerThan32BitsRoundTrip) {
+TEST_P(HuffmanFiles, CodesLongerThan32BitsRoundTrip) {
   std::string bytes = FibonacciBytes(33, 10);  // about 15 MB
   std::string packed = compressed(bytes);
   Encoding encoding;
@@ -212,7 +190,7 @@ TEST_F(HuffmanFiles, CodesLongerThan32BitsRoundTrip) {
   ASSERT_EQ(decompressed(packed), bytes);
 }
 
-TEST_F(HuffmanFiles, CodesOfMoreThan40BitsDecode) {
+TEST_P(HuffmanFiles, CodesOfMoreThan40BitsDecode) {
   // The counts of a table near the limit: 1, 2, 3, 5, ... for 43 byte
   // values and the end symbol's 1 sum to 1836311902. The bit data need not
   // match the counts.
@@ -249,7 +227,7 @@ TEST_F(HuffmanFiles, CodesOfMoreThan40BitsDecode) {
 
 // --------------------------------------------------------------- failures
 
-TEST_F(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
+TEST_P(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
   std::string bytes = EnglishLikeText(300000, 11);
   std::string packed = compressed(bytes);
   size_t tableLength = packed.find("-1=") + 3;
@@ -285,14 +263,14 @@ TEST_F(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
   }
 }
 
-TEST_F(HuffmanFiles, AnEmptyInputIsRefusedBeforeAnythingIsWritten) {
+TEST_P(HuffmanFiles, AnEmptyInputIsRefusedBeforeAnythingIsWritten) {
   write("plain", "");
   EXPECT_EXIT(compressFile("plain", "packed"), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Encoding failed. File contains less than 2 distinct characters.\n"));
   EXPECT_EQ(contents("packed"), "");
 }
 
-TEST_F(HuffmanFiles, AnInputAtTheLimitIsRefusedBeforeAnythingIsWritten) {
+TEST_P(HuffmanFiles, AnInputAtTheLimitIsRefusedBeforeAnythingIsWritten) {
   { std::ofstream(path("huge"), std::ios::binary); }
   huffman_test::fs::resize_file(path("huge"), 2147483647);  // sparse: nothing is read
   EXPECT_EXIT(compressFile("huge", "packed"), ::testing::ExitedWithCode(kFatalExitStatus),
@@ -301,7 +279,7 @@ TEST_F(HuffmanFiles, AnInputAtTheLimitIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(contents("packed"), "");
 }
 
-TEST_F(HuffmanFiles, AFailingWriteIsReported) {
+TEST_P(HuffmanFiles, AFailingWriteIsReported) {
   for (const std::string& bytes : {std::string("abc"), EnglishLikeText(2000000, 12)}) {
     write("plain", bytes);
     EXPECT_EXIT(
@@ -326,7 +304,7 @@ TEST_F(HuffmanFiles, AFailingWriteIsReported) {
   }
 }
 
-TEST_F(HuffmanFiles, AMalformedTableEndsDecompression) {
+TEST_P(HuffmanFiles, AMalformedTableEndsDecompression) {
   write("packed", "SE97=1|98=1|99=1-1=\x9C");
   EXPECT_EXIT(decompressFile("packed", "restored"), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Decoding failed. Can't read encoding table. File header is not in expected format."));
@@ -338,7 +316,7 @@ namespace {
 
 // ------------------------------------ a bit stream left in the middle of a byte
 
-TEST_F(HuffmanFiles, CompressGoesOnWithAByteInProgressAsWritebitDoes) {
+TEST_P(HuffmanFiles, CompressGoesOnWithAByteInProgressAsWritebitDoes) {
   // 19 bytes and one bit, then back to the start: the 20-byte table of abc
   // ends exactly where that bit was written, so writebit goes on with it.
   write("plain", "abc");
@@ -360,7 +338,7 @@ TEST_F(HuffmanFiles, CompressGoesOnWithAByteInProgressAsWritebitDoes) {
   EXPECT_EQ(contents("packed").size(), 21u);
 }
 
-TEST_F(HuffmanFiles, DecompressGoesOnWithAByteInProgressAsReadbitDoes) {
+TEST_P(HuffmanFiles, DecompressGoesOnWithAByteInProgressAsReadbitDoes) {
   // A bit read from the table's last byte, then back to the start: after the
   // table, readbit goes on with the rest of that byte before the bit data.
   const std::string samples[] = {EnglishLikeText(5000, 13), Repeat("ab", 300), "abracadabra"};
@@ -393,4 +371,8 @@ TEST_F(HuffmanFiles, DecompressGoesOnWithAByteInProgressAsReadbitDoes) {
   }
 }
 
+}  // namespace
+
+namespace {
+INSTANTIATE_FOR_THREAD_COUNTS(HuffmanFiles);
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "bitstream/ibitstream.h"
 #include "bitstream/obitstream.h"
+#include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
 #include "reference_coder.h"
 #include "test_paths.h"
@@ -30,9 +31,14 @@ inline std::string ErrorLine(const std::string& message) {
   return pattern + "\n$";
 }
 
-class HuffmanFiles : public ::testing::Test {
+// A folder of files for each test, run with each thread count of the codec
+// (the parameter): every file test of the codec runs with 1, 2 and 8
+// threads, more than a small machine has.
+class HuffmanFiles : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
+    threadsBefore = CodecThreads();
+    OverrideCodecThreads(GetParam());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name) {
@@ -41,7 +47,10 @@ class HuffmanFiles : public ::testing::Test {
     dir = fs::temp_directory_path() / ("vx240_huff_" + name + "_" + TestRunTag());
     fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::remove_all(dir);
+    OverrideCodecThreads(threadsBefore);
+  }
 
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
@@ -85,6 +94,14 @@ class HuffmanFiles : public ::testing::Test {
   }
 
   fs::path dir;
+  int threadsBefore = 1;
 };
+
+// The thread counts, in the test names as threads1, threads2, threads8.
+#define INSTANTIATE_FOR_THREAD_COUNTS(fixture)                                        \
+  INSTANTIATE_TEST_SUITE_P(Codec, fixture, ::testing::Values(1, 2, 8),                \
+                           [](const ::testing::TestParamInfo<int>& info) {            \
+                             return "threads" + std::to_string(info.param);           \
+                           })
 
 }  // namespace huffman_test

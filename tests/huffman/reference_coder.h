@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "bitstream/ibitstream.h"
@@ -42,6 +43,30 @@ inline bool ReferenceDecompress(ibitstream& in, obitstream& out) {
     }
   }
   return false;
+}
+
+// The whole compressed file of `bytes`, the codes packed in memory one bit
+// at a time, LSB first.
+inline std::string PackedInMemory(const std::string& bytes) {
+  std::istringstream in(bytes);
+  Encoding encoding;
+  encoding.buildFromStream(in);
+  std::ostringstream table;
+  encoding.writeEncodingTable(table);
+  std::string codes[NUM_SYMBOLS];
+  for (int s = 0; s < NUM_SYMBOLS; s++) codes[s] = encoding.bitpatternForChar(s);
+  std::string data;
+  size_t bits = 0;
+  auto append = [&](const std::string& code) {
+    for (char bit : code) {
+      if (bits % 8 == 0) data += '\0';
+      if (bit == '1') data.back() = static_cast<char>(data.back() | (1 << (bits % 8)));
+      bits++;
+    }
+  };
+  for (char c : bytes) append(codes[static_cast<unsigned char>(c)]);
+  append(codes[END_SYMBOL]);
+  return table.str() + data;
 }
 
 }  // namespace huffman_test

@@ -211,6 +211,18 @@ std::vector<std::uint8_t> BmpHeader(std::int32_t width, std::int32_t height) {
   return b;
 }
 
+// scene.jpg with the size in its frame header changed.
+std::vector<std::uint8_t> JpegOfSize(int width, int height) {
+  std::vector<std::uint8_t> bytes = Bytes("scene.jpg");
+  for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
+    if (bytes[at] != 0xFF || bytes[at + 1] != 0xC0) continue;
+    bytes[at + 5] = static_cast<std::uint8_t>(height >> 8), bytes[at + 6] = static_cast<std::uint8_t>(height);
+    bytes[at + 7] = static_cast<std::uint8_t>(width >> 8), bytes[at + 8] = static_cast<std::uint8_t>(width);
+    break;
+  }
+  return bytes;
+}
+
 TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
   const struct {
     const char* what;
@@ -223,6 +235,7 @@ TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
       {"BMP of 3 x INT_MIN", BmpHeader(3, INT32_MIN)},
       {"BMP beyond the side limit", BmpHeader(16385, -1)},
       {"84-byte PNG of 16384 x 16384", Bytes("claims_too_much.png")},
+      {"1809-byte JPEG of 16000 x 16000", JpegOfSize(16000, 16000)},
   };
   for (const auto& c : claims) {
     Picture picture;
@@ -259,6 +272,35 @@ std::vector<std::uint8_t> Prefix(const std::string& name, std::size_t size) {
 
 // scene.jpg: its markers up to the start of its scan, and a little more.
 constexpr std::size_t kJpegHeaderBytes = 0x170;
+
+TEST(Pictures, AGifFrameSmallerThanItsScreenIsHeldAloneOnAClearScreen) {
+  const auto put16 = [](std::vector<std::uint8_t>& b, std::size_t at, int v) {
+    b[at] = static_cast<std::uint8_t>(v), b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  const struct {
+    int screenWidth, screenHeight, frameLeft, frameTop, clearX, clearY;
+  } cases[] = {{8, 5, 2, 1, 7, 4}, {16000, 16000, 0, 0, 15999, 15999}, {16384, 3, 16381, 1, 0, 0}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> gif = Bytes("grid.gif");  // a 3 x 2 frame
+    put16(gif, 6, c.screenWidth);
+    put16(gif, 8, c.screenHeight);
+    put16(gif, 0x4B, c.frameLeft);
+    put16(gif, 0x4D, c.frameTop);
+    Picture p;
+    ASSERT_EQ(DecodeWith(gif, platform::kPictureLimits, p), DecodeResult::Decoded) << c.screenWidth;
+    EXPECT_EQ(p.width, c.screenWidth);
+    EXPECT_EQ(p.height, c.screenHeight);
+    EXPECT_EQ(p.rgba.size(), 3u * 2 * 4);  // the frame's pixels only
+    ExpectPixel(p, c.frameLeft, c.frameTop, 255, 0, 0);
+    ExpectPixel(p, c.frameLeft + 2, c.frameTop + 1, 255, 255, 255);
+    ExpectPixel(p, c.clearX, c.clearY, 0, 0, 0, 0);
+  }
+  // A frame that reaches past its screen is refused.
+  std::vector<std::uint8_t> gif = Bytes("grid.gif");
+  put16(gif, 0x4B, 1);
+  Picture p;
+  EXPECT_EQ(DecodeWith(gif, platform::kPictureLimits, p), DecodeResult::Refused);
+}
 
 TEST(Pictures, MeasuringReadsOnlyTheHeader) {
   // Pixel data damaged or missing: the size is still known, the pixels not.

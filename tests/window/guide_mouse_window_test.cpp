@@ -30,13 +30,11 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 
 TEST(GuideMouseExample, DrawsThePictureTheGuideShows) {
   if (!HaveTools({"xdotool", "xwininfo", "setsid"}) || !SharedXvfb()) GTEST_SKIP() << "Xvfb or xdotool missing";
-  const std::string bin = BuiltProgramsDir().string();
-  const std::string source = SourceTree().string();
   const fs::path dir = fs::temp_directory_path() / ("vx_guide_mouse_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path drawn = dir / "mouse.png";
-  RunShell("cd '" + dir.string() + "' && VX_GUIDE_PICTURE='" + drawn.string() + "' setsid '" + bin +
-           "/guide_mouse' < /dev/null > out.txt 2>&1 &");
+  RunShell("cd '" + dir.string() + "' && VX_GUIDE_PICTURE='" + drawn.string() + "' setsid '" +
+           BuiltProgram("guide_mouse").string() + "' < /dev/null > out.txt 2>&1 &");
 
   const unsigned long top = WaitForWindow("^Graphics Window$");
   ASSERT_NE(top, 0u) << "the example's window did not appear";
@@ -60,7 +58,7 @@ TEST(GuideMouseExample, DrawsThePictureTheGuideShows) {
   for (int i = 0; i < 100 && !fs::exists(drawn); ++i) std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(fs::exists(drawn)) << RunShell("cat '" + (dir / "out.txt").string() + "'").output;
 
-  const fs::path shown = fs::path(source) / "docs/guide/mouse.png";
+  const fs::path shown = SourceTree() / "docs/guide/mouse.png";
   if (std::getenv("VX_UPDATE_GUIDE")) fs::copy_file(drawn, shown, fs::copy_options::overwrite_existing);
   const auto actual = DecodeImage(ReadBytes(drawn)), expected = DecodeImage(ReadBytes(shown));
   ASSERT_TRUE(actual && expected);

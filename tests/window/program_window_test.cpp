@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -125,6 +126,45 @@ TEST_F(ProgramWindowTest, WindowSitsRightAboveTheTerminalWindow) {
     probe.WriteInput("\n");
     EXPECT_EQ(probe.Wait(), 0);
   }
+}
+
+TEST_F(ProgramWindowTest, DesktopQueriesWorkBeforeBetweenAndAfterInitGraphics) {
+  ASSERT_TRUE(probe_.Start("desktop"));
+  ASSERT_TRUE(probe_.WaitUntilReady()) << probe_.Output();
+  const std::string& said = probe_.Output();
+  int width = 0, height = 0, between = 0, after = 0, drawingWidth = 0, drawingHeight = 0;
+  ASSERT_EQ(std::sscanf(said.c_str(), "desktop %d x %d, between %d, after %d, drawing %d x %d", &width,
+                        &height, &between, &after, &drawingWidth, &drawingHeight),
+            6)
+      << said;
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(between, width);
+  EXPECT_EQ(after, height);
+  EXPECT_EQ(drawingWidth, width / 2);
+  EXPECT_EQ(drawingHeight, height / 2);
+  unsigned long window = ProbeWindow("Press [Enter] to exit");
+  ASSERT_NE(window, 0u);
+  std::optional<WindowGeometry> placed = GeometryOf(window);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->width, width / 2);
+  probe_.WriteInput("\n");
+  EXPECT_EQ(probe_.Wait(), 0);
+}
+
+TEST_F(ProgramWindowTest, EndingWithTheSystemInfoBoxOpenClosesItWithTheWindow) {
+  ASSERT_TRUE(probe_.Start("end"));
+  ASSERT_TRUE(probe_.WaitUntilReady());
+  unsigned long window = ProbeWindow("Press [Enter] to exit");
+  ASSERT_NE(window, 0u);
+  RunShell("xdotool mousemove --window " + std::to_string(window) + " 100 100 key alt+h");
+  std::this_thread::sleep_for(150ms);
+  RunShell("xdotool key s");
+  unsigned long box = WaitForWindow("^System information for VX240Lib app$");
+  ASSERT_NE(box, 0u);
+  probe_.WriteInput("\n");  // the program ends while the box is open
+  EXPECT_EQ(probe_.Wait(5), 0) << "the tear-down waited for the box";
+  EXPECT_EQ(WaitForWindow("^System information for VX240Lib app$", 0.2), 0u);
+  EXPECT_EQ(WaitForWindow("^ZIZAR$", 0.2), 0u);
 }
 
 }  // namespace

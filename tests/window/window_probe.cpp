@@ -18,12 +18,30 @@ void DrawSomething() {
 
 void Ready() { std::cout << "ready" << std::endl; }
 
+// The window sized from the desktop, which is asked before, between and
+// after two starts; prints the sizes in pixels.
+void StartFittedToTheDesktop() {
+  const double width = DesktopWidthInches(), height = DesktopHeightInches();
+  RequestWindowSize(width / 2, height / 2);
+  InitGraphics();
+  const double between = DesktopWidthInches();
+  InitGraphics();  // a second start erases and resets
+  const double after = DesktopHeightInches();
+  std::cout << "desktop " << width * 72 << " x " << height * 72 << ", between " << between * 72
+            << ", after " << after * 72 << ", drawing " << DrawingWidth() * 72 << " x "
+            << DrawingHeight() * 72 << std::endl;
+}
+
 }  // namespace
 
 int main() {
   const char* given = std::getenv("VX_PROBE_MODE");
   std::string mode = given ? given : "";
-  InitGraphics();
+  if (mode == "desktop") {
+    StartFittedToTheDesktop();
+  } else {
+    InitGraphics();
+  }
   DrawSomething();
   if (mode == "quit") QuitGraphics();
   if (mode == "fatal") {

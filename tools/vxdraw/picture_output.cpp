@@ -11,15 +11,9 @@
 #include <iterator>
 #include <vector>
 
-#include "vx/graphics.h"
+#include <png.h>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "vx/graphics.h"
 
 namespace vxdraw {
 
@@ -62,10 +56,22 @@ bool BitmapFileToRgb(const std::vector<std::uint8_t>& file, int& width, int& hei
   return true;
 }
 
-void AppendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-  auto* bytes = static_cast<const std::uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
+// The PNG of `rgb` (height rows of width pixels, top row first); empty when
+// libpng refuses it.
+std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  // The first call asks for the size, the second writes.
+  png_alloc_size_t size = 0;
+  std::vector<std::uint8_t> png;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return png;
+  png.resize(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) png.clear();
+  png.resize(size);
+  return png;
 }
 
 std::string Reason() { return std::strerror(errno); }
@@ -98,9 +104,8 @@ std::optional<std::string> WriteDrawing(const std::string& path, PictureFormat f
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
     if (!BitmapFileToRgb(file, width, height, rgb)) return fail("cannot read back the drawing for " + path);
-    std::vector<std::uint8_t> png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 3, rgb.data(), width * 3))
-      return fail("cannot encode " + path + " as PNG");
+    const std::vector<std::uint8_t> png = EncodePng(width, height, rgb);
+    if (png.empty()) return fail("cannot encode " + path + " as PNG");
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();

@@ -1,0 +1,47 @@
+#include "huffman/codec_threads.h"
+
+#include <sched.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+std::atomic<int> overridden{0};
+
+int AffinityThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  unsigned hardware = std::thread::hardware_concurrency();
+  return hardware > 0 ? static_cast<int>(hardware) : 1;
+}
+
+// VX_THREADS as a positive whole number, or 0 when unset or not one (then
+// it caps nothing).
+int ThreadCap() {
+  const char* text = std::getenv("VX_THREADS");
+  if (text == nullptr || *text == '\0') return 0;
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < 1) return 0;
+  return value > 1024 ? 1024 : static_cast<int>(value);
+}
+
+}  // namespace
+
+int CodecThreads() {
+  int forced = overridden.load(std::memory_order_relaxed);
+  if (forced > 0) return forced;
+  int threads = AffinityThreads();
+  int cap = ThreadCap();
+  return cap > 0 && cap < threads ? cap : threads;
+}
+
+void OverrideCodecThreads(int threads) { overridden.store(threads > 0 ? threads : 0, std::memory_order_relaxed); }

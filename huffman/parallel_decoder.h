@@ -1,0 +1,52 @@
+// ParallelDecoder: decodes one stream of bit data on many threads at once.
+//
+// The data is taken in rounds. A round splits the bytes at hand into one
+// segment per thread; each thread decodes its segment from the segment's
+// first bit, noting in a bitmap the code boundaries it meets in the first
+// kWindowBits, and then runs on past the segment's end until it stands on a
+// boundary the next segment's decoder noted: from there both decoders walk
+// the same codes, so the next segment's output from that point on is right.
+// A decoder that does not meet the next one within its window decodes the
+// next segment itself, so correctness never rests on meeting. The chain of
+// meetings, followed from the round's first segment (whose start is known),
+// gives the round's output in order, and where the next round starts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "huffman/decode_tables.h"
+#include "huffman/piece_writer.h"
+
+struct ParallelDecodeResult {
+  bool finished = false;   // the end symbol was decoded
+  uint64_t endBit = 0;     // bits of data up to the end symbol's last one, when finished
+  uint64_t bytesRead = 0;  // bytes taken from the source
+  // What happened, for tests: segments whose decoder met the one before it,
+  // and segments decoded again by the decoder before them.
+  uint64_t segmentsMet = 0;
+  uint64_t segmentsTakenOver = 0;
+};
+
+class WorkerPool;
+
+class ParallelDecoder {
+ public:
+  // Bits of the window in which a segment's decoder notes its boundaries.
+  static constexpr uint64_t kWindowBits = 128 * 1024;
+
+  // meanCodeBits (the mean code length by the table's counts) sizes the
+  // segments so that each gives about segmentOutput bytes.
+  ParallelDecoder(const DecodeTables& tables, WorkerPool& pool, double meanCodeBits,
+                  size_t segmentOutput = 512 * 1024);
+
+  ParallelDecodeResult decode(const ByteSource& source, const PieceSink& sink);
+
+ private:
+  const DecodeTables& tables;
+  WorkerPool& pool;
+  int threads;
+  size_t segmentBytes;   // compressed bytes per segment
+  size_t outputCapacity; // output bytes one segment's decoder may give in a round
+};

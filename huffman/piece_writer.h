@@ -1,0 +1,57 @@
+// PieceWriter: writes lists of memory pieces to a stream buffer, in the order
+// they are handed over, on a thread of its own. The parallel coders hand it
+// each round's output and go on with the next round meanwhile; one writer
+// keeps the file's writes in order and free of lock contention.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <streambuf>
+#include <thread>
+#include <vector>
+
+struct Piece {
+  const unsigned char* data;
+  size_t length;
+};
+
+// Reads up to `length` bytes into `to`; fewer only at the end.
+using ByteSource = std::function<size_t(unsigned char* to, size_t length)>;
+// Takes the output of a round, in order. The pieces' memory is reused two
+// rounds later, so a writer may keep them until the next call returns; the
+// last call, with no pieces, comes before that memory is released.
+using PieceSink = std::function<void(std::vector<Piece>)>;
+
+class PieceWriter {
+ public:
+  explicit PieceWriter(std::streambuf* target);
+  ~PieceWriter();  // waits for the last write
+
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+
+  // Waits until the pieces handed over before are written, then hands over
+  // these; their memory must stay as it is until the next submit or finish
+  // returns. An empty list only waits.
+  void submit(std::vector<Piece> pieces);
+
+  // Waits for every write and stops the thread; false if a write failed.
+  bool finish();
+
+  // True once a write has failed.
+  bool failed();
+
+ private:
+  void writeLoop();
+
+  std::streambuf* target;
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<Piece> pending;
+  bool busy = false;  // pending waits or is being written
+  bool stopping = false;
+  bool writeFailed = false;
+};

@@ -1,0 +1,71 @@
+#include "huffman/worker_pool.h"
+
+namespace {
+
+// Spins of an idle thread (or the waiting caller) before it sleeps.
+constexpr int kSpins = 4000;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(int count) {
+  threads.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; i++) threads.emplace_back(&WorkerPool::workLoop, this);
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stopping = true;
+    jobs.fetch_add(1, std::memory_order_release);
+  }
+  changed.notify_all();
+  for (std::thread& thread : threads) thread.join();
+}
+
+void WorkerPool::start(int count, std::function<void(int)> task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    job = std::move(task);
+    taskCount = count;
+    nextTask = 0;
+    unfinished.store(count, std::memory_order_relaxed);
+    jobs.fetch_add(1, std::memory_order_release);
+  }
+  changed.notify_all();
+}
+
+void WorkerPool::wait() {
+  for (int i = 0; i < kSpins && unfinished.load(std::memory_order_acquire) > 0; i++) Pause();
+  std::unique_lock<std::mutex> lock(mutex);
+  changed.wait(lock, [this] { return nextTask >= taskCount && running == 0; });
+}
+
+void WorkerPool::workLoop() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    if (nextTask < taskCount) {
+      int task = nextTask++;
+      running++;
+      lock.unlock();
+      job(task);
+      unfinished.fetch_sub(1, std::memory_order_release);
+      lock.lock();
+      running--;
+      if (nextTask >= taskCount && running == 0) changed.notify_all();
+      continue;
+    }
+    if (stopping) return;
+    // Nothing to do: spin a little for the next job, then sleep.
+    uint64_t seen = jobs.load(std::memory_order_relaxed);
+    lock.unlock();
+    for (int i = 0; i < kSpins && jobs.load(std::memory_order_acquire) == seen; i++) Pause();
+    lock.lock();
+    changed.wait(lock, [this] { return stopping || nextTask < taskCount; });
+  }
+}

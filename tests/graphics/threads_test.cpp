@@ -1,0 +1,138 @@
+// Every public operation from several threads at once. Run under
+// ThreadSanitizer (label "threads") it shows any access the library's locks
+// leave unguarded; in every build it shows that the drawing stays whole.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core_test_support.h"
+#include "test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder with pictures/grid.png, the current directory while it lives.
+class PictureFolder {
+ public:
+  PictureFolder() : old_(fs::current_path()) {
+    dir_ = fs::temp_directory_path() / ("vx_graphics_threads_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pictures");
+    fs::copy_file(SourceTree() / "tests/platform/pictures/grid.png", dir_ / "pictures/grid.png");
+    fs::current_path(dir_);
+  }
+  ~PictureFolder() {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+ private:
+  fs::path old_, dir_;
+};
+
+constexpr int kThreads = 4;
+constexpr int kRounds = 24;
+
+// What one thread does in one round. A filled region's outline belongs to
+// the one thread that traces it, and a repeated InitGraphics resets the
+// region and the saved states: those run alone (`turns` held exclusively);
+// everything that moves the pen, writes text or saves states runs beside
+// the other threads (`turns` shared). Colours, flushes, pauses and queries
+// run with no turn at all.
+void Round(int thread, int round, std::shared_mutex& turns) {
+  const std::string colour = "Thread " + std::to_string(thread);
+  DefineColor(colour, thread / 4.0, round / double(kRounds), 0.5);
+  UseColor(colour);
+  UseCustomColor(0.2, 0.4, thread / 4.0);
+  UseColor(round % 2 ? "Blue" : colour);
+  EXPECT_FALSE(CurrentColorName().empty());
+  {
+    std::shared_lock<std::shared_mutex> beside(turns);
+    SaveGraphicsState();
+    EnableXORMode(round % 3 == 0);
+    IsXORModeEnabled();
+    IsEraseModeEnabled();
+    const double x = 0.2 + thread * 1.5, y = 0.3 + (round % 6) * 0.6;
+    PositionPen(x, y);
+    StrokeLine(1.2, 0.4);
+    StrokeArc(0.3, 0, 270);
+    StrokeEllipseArc(0.4, 0.2, 90, -180);
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+    SelectTypeface(faces[(thread + round) % 3]);
+    SelectTextSize(10 + (round % 5) * 4);
+    SelectTextStyle(round % 4);
+    PositionPen(x, y + 0.2);
+    PutText("Threads " + std::to_string(round));
+    EXPECT_GT(MeasureText("width"), 0);
+    TypefaceAscent();
+    TypefaceDescent();
+    TypefaceLineHeight();
+    CurrentTypeface();
+    CurrentTextSize();
+    CurrentTextStyle();
+    PositionPen(x + 0.5, y);
+    ShowPicture("grid.png");
+    EXPECT_GT(MeasurePictureWidth("grid.png"), 0);
+    MeasurePictureHeight("grid.png");
+    PenX();
+    PenY();
+    RestoreGraphicsState();
+  }
+  if (round % kThreads == thread) {
+    std::unique_lock<std::shared_mutex> alone(turns);
+    if (round == thread) InitGraphics();
+    StartFilledRegion(0.5);
+    PositionPen(0.5 + thread, 0.5);
+    StrokeLine(0.8, 0);
+    StrokeArc(0.4, 0, 180);
+    StrokeLine(0, -0.4);
+    EndFilledRegion();
+  }
+  RefreshDisplay();
+  Pause(0);
+  AwaitPointerRelease();  // no button is down: returns at once
+  PointerX();
+  PointerY();
+  IsPointerPressed();
+  DisplayShowsColor();
+  DrawingWidth();
+  DrawingHeight();
+  DesktopWidthInches();
+  DesktopHeightInches();
+  SetGraphicsTitle(colour);
+  EXPECT_FALSE(GraphicsTitle().empty());
+}
+
+}  // namespace
+
+TEST(Threads, EveryOperationFromSeveralThreadsAtOnce) {
+  PictureFolder folder;
+  coretest::Start();
+  std::shared_mutex turns;
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([thread, &turns] {
+      for (int round = 0; round < kRounds; ++round) Round(thread, round, turns);
+    });
+  }
+  // The window thread keeps painting what the threads draw.
+  for (int i = 0; i < 20; ++i) graphics::FlushChanges();
+  for (std::thread& thread : threads) thread.join();
+
+  RefreshDisplay();
+  EXPECT_EQ(platform::OffScreenScreen(), coretest::Surface());
+  const std::vector<std::string> names = graphics::testing::ColorNames();
+  const std::set<std::string> unique(names.begin(), names.end());
+  EXPECT_EQ(unique.size(), names.size()) << "each colour defined once";
+  EXPECT_EQ(names.size(), 14u + 1u + kThreads);  // the standard ones, the custom one, one a thread
+  EXPECT_EQ(graphics::testing::SavedStateDepth(), 0u);
+  EXPECT_EQ(graphics::testing::RegionStateNow(), graphics::NoRegion);
+}
