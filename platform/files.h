@@ -35,8 +35,10 @@ void CloseTemporaryFile(int fd);
 // Writes all `length` bytes; false when a write fails.
 bool WriteAllToFile(int fd, const void* bytes, std::size_t length);
 
-// Reads up to `length` bytes at `offset` without moving any shared position
-// the caller relies on; the count read (0 at the end), or -1 on a failure.
+// Reads up to `length` bytes at `offset`; several threads may read one
+// descriptor at once. The count read (0 at the end), or -1 on a failure. The
+// descriptor's own position stays here and is undefined on Windows: seek it
+// before reading through it again.
 std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offset);
 
 }  // namespace platform

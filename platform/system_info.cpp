@@ -1,5 +1,6 @@
 #include "platform/system_info.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 
 #include <cerrno>
@@ -12,6 +13,12 @@ extern "C" char __executable_start;
 namespace platform {
 
 void* ProgramImageStart() { return &__executable_start; }
+
+int ProcessorsAllowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
 
 const char* SystemVersionName() { return "Kernel"; }
 

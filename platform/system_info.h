@@ -9,6 +9,10 @@ namespace platform {
 // the whole run.
 void* ProgramImageStart();
 
+// The processors this process may run on (its affinity), or 0 when the
+// system does not tell.
+int ProcessorsAllowed();
+
 // The name of the system's version ("Kernel" here, "Windows" there) and its
 // major and minor numbers (0 when they cannot be read).
 const char* SystemVersionName();

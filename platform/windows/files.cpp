@@ -115,10 +115,18 @@ bool WriteAllToFile(int fd, const void* bytes, std::size_t length) {
   return true;
 }
 
+// A read at an offset of its own (the form of ReadFile that takes one), so
+// that several threads may read one descriptor at once.
 std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offset) {
-  if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
-  unsigned piece = length > INT_MAX ? INT_MAX : static_cast<unsigned>(length);
-  return _read(fd, to, piece);
+  HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD piece = length > MAXDWORD ? MAXDWORD : static_cast<DWORD>(length);
+  DWORD got = 0;
+  if (ReadFile(file, to, piece, &got, &at)) return got;
+  return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
 }  // namespace platform

@@ -6,6 +6,15 @@ namespace platform {
 
 void* ProgramImageStart() { return GetModuleHandleA(nullptr); }
 
+int ProcessorsAllowed() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
+  int count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count;
+}
+
 const char* SystemVersionName() { return "Windows"; }
 
 void ReadSystemVersion(int& major, int& minor) {
