@@ -1,6 +1,7 @@
 # Fonts: fontconfig finds faces, FreeType renders them. The Windows build
-# has no text yet (see README.md, "On Windows").
+# has no faces yet (see README.md, "On Windows").
 if(WIN32)
+  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/fonts.cpp)
   return()
 endif()
 find_package(Freetype REQUIRED)
