@@ -7,11 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VX_TEST_JOBS:-$(nproc)}
 
-# Wine's own state lives in the build folder; a fresh one is made once.
+# Wine's own state lives in the build folder.
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
 echo "== Windows build (mingw-w64)"
 scripts/build-windows.sh build-windows
-[ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
+# A fresh prefix is made once; the tests start when Wine has finished it.
+if [ ! -d "$WINEPREFIX" ]; then
+  wineboot --init >/dev/null 2>&1 || true
+  wineserver -w || true
+fi
 echo "== Windows tests under Wine"
 (cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600)
 echo "== compactor under Wine against the Linux build"

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "compactor_run.h"
 #include "test_paths.h"
@@ -75,7 +76,8 @@ RunResult WorkFolder::run(const std::string& answers, const std::vector<std::str
   CloseHandle(err);
   if (!started) {
     CloseHandle(writeEnd);
-    throw std::runtime_error("CreateProcess failed for " + program);
+    throw std::runtime_error("CreateProcess failed for " + program + " (error " +
+                             std::to_string(GetLastError()) + ")");
   }
 
   // The program may end before it has read every answer; that is no error here.
