@@ -145,7 +145,8 @@ void MatchFiles() {
     std::streamsize equal = common;
     if (std::memcmp(firstBlock.data(), secondBlock.data(), static_cast<size_t>(common)) != 0) {
       equal = 0;
-      while (firstBlock[equal] == secondBlock[equal]) ++equal;
+      while (firstBlock[static_cast<std::size_t>(equal)] == secondBlock[static_cast<std::size_t>(equal)])
+        ++equal;
     }
     position += equal;
     if (equal < common || firstCount != secondCount) {

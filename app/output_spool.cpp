@@ -15,8 +15,8 @@ std::atomic<OutputSpool*> pending{nullptr};
 
 }  // namespace
 
-OutputSpool::OutputSpool(obitstream& output, bool direct, const char* cannotWrite)
-    : output(output), cannotWrite(cannotWrite) {
+OutputSpool::OutputSpool(obitstream& target, bool direct, const char* failure)
+    : output(target), cannotWrite(failure) {
   if (direct) return;
   fd = platform::OpenUnnamedTemporaryFile();
   if (fd < 0) FatalError(cannotWrite);

@@ -39,7 +39,7 @@ int ibitstream::size() {
   clear();
   std::streampos here = tellg();
   seekg(0, std::ios::end);
-  std::streampos end = tellg();
+  std::streampos last = tellg();
   seekg(here);
-  return static_cast<int>(std::streamoff(end));
+  return static_cast<int>(std::streamoff(last));
 }

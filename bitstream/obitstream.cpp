@@ -31,7 +31,7 @@ int obitstream::size() {
   clear();
   std::streampos here = tellp();
   seekp(0, std::ios::end);
-  std::streampos end = tellp();
+  std::streampos last = tellp();
   seekp(here);
-  return static_cast<int>(std::streamoff(end));
+  return static_cast<int>(std::streamoff(last));
 }

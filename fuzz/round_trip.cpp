@@ -34,7 +34,7 @@ std::string PackedBitByBit(const std::string& plain) {
       ++used;
     }
   };
-  for (unsigned char c : plain) put(patterns[c]);
+  for (char c : plain) put(patterns[static_cast<unsigned char>(c)]);
   put(patterns[END_SYMBOL]);
   return packed;
 }

@@ -136,7 +136,7 @@ void ShowPicture(std::string name) {
   const raster::Rect area{left, top, graphics::ClampToInt(static_cast<long long>(left) + picture.width),
                           graphics::ClampToInt(static_cast<long long>(top) + picture.height)};
   {
-    graphics::SurfaceAccess access;
+    graphics::SurfaceAccess pixels;
     // Clipped to the bitmap itself: after the window has closed it is empty.
     // Only the pixels the picture holds are drawn: the others are clear.
     raster::Bitmap& surface = s.surfaceBitmap;

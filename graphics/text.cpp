@@ -212,7 +212,7 @@ double MeasureText(std::string text) {
   text = graphics::UpToFirstZero(std::move(text));
   const auto entry = graphics::RequireSelectedFont();
   const raster::Rect box = graphics::TextBounds(*entry, State().penX, State().penY, entry->font->TextWidth(text));
-  return box.width() / State().pixelsPerInchX;
+  return static_cast<double>(box.width()) / State().pixelsPerInchX;
 }
 
 void PutText(std::string text) {
@@ -222,5 +222,5 @@ void PutText(std::string text) {
   text = graphics::UpToFirstZero(std::move(text));
   // The box drawn is the one MeasureText gives at the same point.
   const raster::Rect box = graphics::RenderText(State().penX, State().penY, text);
-  State().penX += box.width() / State().pixelsPerInchX;
+  State().penX += static_cast<double>(box.width()) / State().pixelsPerInchX;
 }

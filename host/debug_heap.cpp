@@ -253,9 +253,10 @@ void WriteLeakLine(const LeakedBlock& block) {
     unsigned char c = block.firstBytes[i];
     line[used++] = (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : ' ';
   }
-  used += std::snprintf(line + used, sizeof line - used, ">");
+  used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used), ">");
   for (std::size_t i = 0; i < shown; ++i)
-    used += std::snprintf(line + used, sizeof line - used, " %02X", block.firstBytes[i]);
+    used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used), " %02X",
+                          block.firstBytes[i]);
   line[used++] = '\n';
   platform::WriteDebugOutput(std::string_view(line, static_cast<std::size_t>(used)));
 }

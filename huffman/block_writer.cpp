@@ -1,6 +1,6 @@
 #include "huffman/block_writer.h"
 
-BlockWriter::BlockWriter(std::streambuf* target, size_t blockSize) : target(target) {
+BlockWriter::BlockWriter(std::streambuf* output, size_t blockSize) : target(output) {
   blocks[0].resize(blockSize);
   blocks[1].resize(blockSize);
 }

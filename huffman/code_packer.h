@@ -60,7 +60,8 @@ class CodePacker {
   // fewer than 8 bits of the byte in progress.
   static constexpr unsigned kLongestCode = 56;
 
-  CodePacker(unsigned char* to, uint64_t bits, unsigned count) : bits(bits), count(count), to(to) {}
+  CodePacker(unsigned char* start, uint64_t startBits, unsigned startCount)
+      : bits(startBits), count(startCount), to(start) {}
 
   // Encodes data[0..length); returns the number of bytes encoded, less than
   // length only at a byte that has no code. Writes at most 8 * length + 8

@@ -78,8 +78,8 @@ class CodeWriter {
   // The size of a block that `writer` hands out.
   static constexpr size_t kBlockSize = kWriteBlockSize + 8 * kEncodeChunkSize + 16;
 
-  CodeWriter(obitstream& output, BlockWriter& writer)
-      : output(output), writer(writer), base(writer.block()), packer(base, 0, 0) {}
+  CodeWriter(obitstream& stream, BlockWriter& blocks)
+      : output(stream), writer(blocks), base(blocks.block()), packer(base, 0, 0) {}
 
   // Encodes data[0..length); returns the number of bytes encoded, less than
   // length only at a byte that has no code.

@@ -13,7 +13,7 @@ int32_t Flatten(const EncodingNode* node, DecodeTables& tables, int depth) {
   tables.child.push_back({0, 0});
   int32_t zero = Flatten(node->zero, tables, depth + 1);
   int32_t one = Flatten(node->one, tables, depth + 1);
-  tables.child[index] = {zero, one};
+  tables.child[static_cast<size_t>(index)] = {zero, one};
   return index;
 }
 
@@ -22,7 +22,8 @@ int32_t Flatten(const EncodingNode* node, DecodeTables& tables, int depth) {
 int32_t Walk(const DecodeTables& tables, uint32_t window, uint32_t from, uint32_t& to) {
   int32_t node = 0;
   uint32_t bit = from;
-  while (bit < kLookupBits && node >= 0) node = tables.child[node][(window >> bit++) & 1];
+  while (bit < kLookupBits && node >= 0)
+    node = tables.child[static_cast<size_t>(node)][(window >> bit++) & 1];
   to = bit;
   return node;
 }
@@ -48,7 +49,7 @@ DecodeTables BuildDecodeTables(const EncodingNode* root) {
     tables.multi[window] = decoded == 0 ? 0 : (bytes << 8) | (decoded << 6) | used;
     uint32_t to;
     int32_t node = Walk(tables, window, 0, to);
-    tables.single[window] = node >= 0 ? 0 : static_cast<uint16_t>((~node << 4) | to);
+    tables.single[window] = node >= 0 ? 0 : static_cast<uint16_t>((static_cast<uint32_t>(~node) << 4) | to);
   }
   return tables;
 }

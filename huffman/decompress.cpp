@@ -74,8 +74,8 @@ bool DecodeBitByBit(Encoding& encoding, ibitstream& input, obitstream& output) {
 // Streams the bit data from the input's buffer through the tables.
 class BulkDecoder {
  public:
-  BulkDecoder(const DecodeTables& tables, ibitstream& input, BlockWriter& writer)
-      : tree(tables), table(tables.multi), input(input), source(input.rdbuf()), writer(writer),
+  BulkDecoder(const DecodeTables& tables, ibitstream& stream, BlockWriter& blocks)
+      : tree(tables), table(tables.multi), input(stream), source(stream.rdbuf()), writer(blocks),
         block(static_cast<size_t>(kReadBlockSize) + kReadSlack) {
     ptr = end = block.data();
     blockOffset = dataStart = PositionOf(source);
@@ -182,7 +182,8 @@ class BulkDecoder {
     std::memmove(block.data(), ptr, kept);
     ptr = block.data();
     // A read error ends the data here; the stream's badbit tells it apart.
-    std::streamsize got = ReadBlock(input, block.data() + kept, kReadBlockSize - kept);
+    std::streamsize got =
+        ReadBlock(input, block.data() + kept, kReadBlockSize - static_cast<std::streamsize>(kept));
     if (got <= 0) atEndOfFile = true;
     end = block.data() + kept + (got > 0 ? got : 0);
   }
@@ -200,7 +201,7 @@ class BulkDecoder {
           buffer = *ptr++;
           bitCount = 8;
         }
-        node = tree.child[node][buffer & 1];
+        node = tree.child[static_cast<size_t>(node)][buffer & 1];
         buffer >>= 1;
         bitCount--;
       } while (node >= 0);

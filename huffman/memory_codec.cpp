@@ -79,7 +79,7 @@ std::string Encoding::compressBytes(const std::string& plain, int threads) {
         bits++;
       }
     };
-    for (unsigned char c : plain) append(encoding.bitpatterns[c]);
+    for (char c : plain) append(encoding.bitpatterns[static_cast<unsigned char>(c)]);
     append(encoding.bitpatterns[END_SYMBOL]);
     return file;
   }

@@ -58,9 +58,9 @@ struct Segment {
     uint64_t k = at - begin;  // bits 1 .. k count
     size_t count = 0;
     uint64_t word = 0;
-    for (; word < (k >> 6); word++) count += std::popcount(marks[word]);
+    for (; word < (k >> 6); word++) count += static_cast<size_t>(std::popcount(marks[word]));
     uint64_t last = marks[word] & ((k & 63) == 63 ? ~uint64_t{0} : (uint64_t{2} << (k & 63)) - 1);
-    count += std::popcount(last);
+    count += static_cast<size_t>(std::popcount(last));
     return count - 1;  // bit 0, the start, is no code
   }
 };
@@ -74,9 +74,9 @@ struct InputBuffer {
 
 }  // namespace
 
-ParallelDecoder::ParallelDecoder(const DecodeTables& tables, WorkerPool& pool, double meanCodeBits,
+ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& workers, double meanCodeBits,
                                  size_t segmentOutput)
-    : tables(tables), pool(pool), threads(std::max(1, pool.size())) {
+    : tables(decodeTables), pool(workers), threads(std::max(1, workers.size())) {
   double bits = std::clamp(meanCodeBits, 1.0, 56.0);
   size_t bytes = static_cast<size_t>(std::ceil(static_cast<double>(segmentOutput) * bits / 8));
   segmentBytes = std::clamp<size_t>(bytes, 2 * kWindowBits / 8, 1 << 20);

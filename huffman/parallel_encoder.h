@@ -55,7 +55,7 @@ struct EncodeResult {
 
 class ParallelEncoder {
  public:
-  ParallelEncoder(const CodeTable& table, WorkerPool& pool) : table(table), pool(pool) {}
+  ParallelEncoder(const CodeTable& codes, WorkerPool& workers) : table(codes), pool(workers) {}
 
   // Encodes the first `length` bytes of the input, up to a byte without a
   // code or a read error, starting on a fresh byte. The sink gets the whole

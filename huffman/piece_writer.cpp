@@ -1,6 +1,6 @@
 #include "huffman/piece_writer.h"
 
-PieceWriter::PieceWriter(std::streambuf* target) : target(target) {}
+PieceWriter::PieceWriter(std::streambuf* output) : target(output) {}
 
 PieceWriter::~PieceWriter() { finish(); }
 

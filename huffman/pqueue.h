@@ -6,6 +6,7 @@
 // as A, D, C, B.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vx/support.h"
@@ -51,7 +52,7 @@ class pqueue {
   // The array grows by 100 slots at a time; slot 0 is never used.
   void grow() {
     capacity += 100;
-    ElemType* larger = new ElemType[capacity];
+    ElemType* larger = new ElemType[static_cast<std::size_t>(capacity)];
     for (uint32_t i = 1; i <= count; i++) larger[i] = items[i];
     delete[] items;
     items = larger;

@@ -18,9 +18,14 @@ class SegmentDecoder {
  public:
   enum class Outcome { reached, outputFull, endSymbol, dataEnd };
 
-  SegmentDecoder(const DecodeTables& tables, const unsigned char* data, size_t bytes, uint64_t start,
-                 unsigned char* out, unsigned char* outEnd)
-      : pos(start), out(out), outEnd(outEnd), tables(tables), child(tables.child.data()), data(data),
+  SegmentDecoder(const DecodeTables& decodeTables, const unsigned char* input, size_t bytes, uint64_t start,
+                 unsigned char* output, unsigned char* outputEnd)
+      : pos(start),
+        out(output),
+        outEnd(outputEnd),
+        tables(decodeTables),
+        child(decodeTables.child.data()),
+        data(input),
         bits(uint64_t{bytes} * 8) {}
 
   // One code exactly: its symbol (END_SYMBOL included), or -1 if the data

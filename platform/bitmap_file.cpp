@@ -7,14 +7,16 @@ namespace platform {
 namespace {
 
 void PutLe(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < bytes; ++i)
+    out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeBitmapFile(const raster::Bitmap& picture) {
   const std::uint64_t rowBytes = BitmapFileRowBytes(picture.width());
-  const std::uint64_t fileSize = kBitmapFileHeaderBytes + rowBytes * picture.height();
+  const std::uint64_t fileSize =
+      kBitmapFileHeaderBytes + rowBytes * static_cast<std::uint64_t>(picture.height());
   if (fileSize > std::numeric_limits<std::uint32_t>::max()) return {};
 
   std::vector<std::uint8_t> out(static_cast<std::size_t>(fileSize), 0);

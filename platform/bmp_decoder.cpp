@@ -119,14 +119,17 @@ Outcome ReadHeader(const DecodeJob& job, BmpHeader& h) {
     h.paletteCount = 0;
   }
   // The palette lies between the headers and the pixels.
-  const std::uint64_t paletteEnd = h.paletteOffset + std::uint64_t{h.paletteCount} * h.paletteEntryBytes;
+  const std::uint64_t paletteEnd =
+      h.paletteOffset + std::uint64_t{h.paletteCount} * static_cast<std::uint64_t>(h.paletteEntryBytes);
   if (bpp <= 8 && paletteEnd > h.dataOffset) return Refuse("BMP palette overlaps the pixels");
   if (h.dataOffset < h.paletteOffset) return Refuse("BMP pixels overlap the header");
 
   // The rows the header claims must all be in the file (the last one may
   // lack its padding).
-  const std::uint64_t stride = ((static_cast<std::uint64_t>(h.width) * bpp + 31) / 32) * 4;
-  const std::uint64_t lastRow = (static_cast<std::uint64_t>(h.width) * bpp + 7) / 8;
+  const std::uint64_t stride =
+      ((static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(bpp) + 31) / 32) * 4;
+  const std::uint64_t lastRow =
+      (static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(bpp) + 7) / 8;
   const std::uint64_t rows = static_cast<std::uint64_t>(h.height < 0 ? -h.height : h.height);
   if (std::uint64_t{h.dataOffset} + stride * (rows - 1) + lastRow > job.fileSize)
     return Refuse("premature end of data");
@@ -153,7 +156,8 @@ Outcome DecodeBmp(const DecodeJob& job, Picture& picture) {
   std::array<std::array<std::uint8_t, 4>, 256> palette{};
   for (auto& entry : palette) entry = {0, 0, 0, 255};
   for (std::uint32_t i = 0; i < h.paletteCount; ++i) {
-    const std::uint8_t* e = job.bytes + h.paletteOffset + static_cast<std::size_t>(i) * h.paletteEntryBytes;
+    const std::uint8_t* e = job.bytes + h.paletteOffset +
+                            static_cast<std::size_t>(i) * static_cast<std::size_t>(h.paletteEntryBytes);
     palette[i] = {e[2], e[1], e[0], 255};
   }
   std::array<Channel, 4> channels;
@@ -165,12 +169,14 @@ Outcome DecodeBmp(const DecodeJob& job, Picture& picture) {
     if (!Channel::Make(masks[i], channels[i])) return Refuse("bad BMP bit fields");
 
   if (!AllocatePixels(picture, width, height)) return Outcome{DecodeResult::NoMemory, "out of memory"};
-  const std::size_t stride = ((static_cast<std::size_t>(width) * bpp + 31) / 32) * 4;
+  const std::size_t stride =
+      ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp) + 31) / 32) * 4;
   bool anyAlpha = false;
   for (int row = 0; row < height; ++row) {
     const std::uint8_t* in = job.bytes + h.dataOffset + static_cast<std::size_t>(row) * stride;
     const int y = h.height < 0 ? row : height - 1 - row;
-    std::uint8_t* out = picture.rgba.data() + static_cast<std::size_t>(y) * width * 4;
+    std::uint8_t* out =
+        picture.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
     for (int x = 0; x < width; ++x, out += 4) {
       if (bpp <= 8) {
         const int bit = x * bpp;

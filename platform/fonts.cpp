@@ -66,12 +66,15 @@ constexpr std::size_t kLargeGlyphBitmapBytes = 16 * 1024;
 // Glyphs are hinted for one-bit output; measuring and drawing both use these.
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
 
-unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+unsigned char LowerAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (LowerAscii(static_cast<unsigned char>(a[i])) != LowerAscii(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -189,10 +192,11 @@ FontMetrics MetricsForCell(int cell, FT_Face face, long unitsAscent, long unitsC
                                                           static_cast<double>(unitsCell))));
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) return m;
   m.cellHeight = cell;
-  m.ascent = static_cast<int>(std::lround(static_cast<double>(cell) * unitsAscent / unitsCell));
+  m.ascent = static_cast<int>(std::lround(static_cast<double>(cell) * static_cast<double>(unitsAscent) /
+                                          static_cast<double>(unitsCell)));
   m.descent = cell - m.ascent;
   m.internalLeading = std::max(0, cell - em);
-  const double lineUnits = static_cast<double>(face->height) * cell / unitsCell;
+  const double lineUnits = static_cast<double>(face->height) * cell / static_cast<double>(unitsCell);
   m.externalLeading = std::max(0, static_cast<int>(std::lround(lineUnits)) - cell);
   return m;
 }
@@ -319,10 +323,11 @@ bool Font::LoadGlyph(unsigned char byte) const {
   auto ink = std::make_unique<GlyphInk>();
   ink->pitch = (glyph.width + 7) / 8;
   ink->rows = glyph.rows;
-  ink->bits.resize(static_cast<std::size_t>(ink->pitch) * glyph.rows);
+  ink->bits.resize(static_cast<std::size_t>(ink->pitch) * static_cast<std::size_t>(glyph.rows));
   for (int y = 0; y < glyph.rows; ++y)
-    std::memcpy(ink->bits.data() + static_cast<std::size_t>(y) * ink->pitch,
-                bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, static_cast<std::size_t>(ink->pitch));
+    std::memcpy(ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch),
+                bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch,
+                static_cast<std::size_t>(ink->pitch));
   InkStore().Put(ink_[byte], std::move(ink));
   // A large bitmap would stay with the face until its next glyph: loading
   // an unscaled outline, which needs no bitmap, gives it back.
@@ -349,7 +354,7 @@ const GlyphInk* Font::InkFor(unsigned char byte) const {
 long long Font::TextWidth(std::string_view text) const {
   std::lock_guard<std::recursive_mutex> guard(LibraryLock());
   long long width = 0;
-  for (unsigned char c : text) width += MetricsFor(c).advance;
+  for (char c : text) width += MetricsFor(static_cast<unsigned char>(c)).advance;
   return width;
 }
 
@@ -359,7 +364,8 @@ TextExtent Font::Extent(std::string_view text) const {
   bool anyInk = false;
   // Invariant: penX is the box column where the next glyph's origin lies.
   long long penX = 0;
-  for (unsigned char c : text) {
+  for (char byte : text) {
+    const unsigned char c = static_cast<unsigned char>(byte);
     const GlyphMetrics& glyph = MetricsFor(c);
     if (glyph.width > 0 && glyph.rows > 0) {
       const long long left = penX + glyph.left;
@@ -389,11 +395,12 @@ TextMask Font::RenderMask(std::string_view text, long long firstColumn, int colu
   mask.top = firstRow;
   mask.width = std::max(0, columns);
   mask.height = std::max(0, rows);
-  mask.bits.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
+  mask.bits.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
   const long long windowRight = firstColumn + mask.width;
   const int windowBottom = firstRow + mask.height;
   long long penX = 0;
-  for (unsigned char c : text) {
+  for (char byte : text) {
+    const unsigned char c = static_cast<unsigned char>(byte);
     const GlyphMetrics& glyph = MetricsFor(c);
     const long long glyphLeft = penX + glyph.left;
     penX += glyph.advance;
@@ -407,13 +414,16 @@ TextMask Font::RenderMask(std::string_view text, long long firstColumn, int colu
     const int x1 = static_cast<int>(std::min<long long>(glyph.width, windowRight - glyphLeft));
     const int y0 = std::max(0, firstRow - glyphTop), y1 = std::min(glyph.rows, windowBottom - glyphTop);
     for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* in = ink->bits.data() + static_cast<std::size_t>(y) * ink->pitch;
-      std::uint8_t* out = mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) * mask.width;
+      const std::uint8_t* in =
+          ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch);
+      std::uint8_t* out = mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) *
+                                                 static_cast<std::size_t>(mask.width);
       // The mask column of the glyph's column 0; it lies left of the mask
       // when the glyph starts before the window, so it is added to x (which
       // starts at x0) and never to the pointer alone.
       const long long shift = glyphLeft - firstColumn;
-      for (int x = x0; x < x1; ++x) out[shift + x] |= (in[x >> 3] >> (7 - (x & 7))) & 1;
+      for (int x = x0; x < x1; ++x)
+        out[shift + x] |= static_cast<std::uint8_t>((in[x >> 3] >> (7 - (x & 7))) & 1);
     }
   }
   return mask;

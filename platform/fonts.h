@@ -84,7 +84,10 @@ struct TextMask {
   int height = 0;
   std::vector<std::uint8_t> bits;
 
-  bool InkAt(int x, int y) const { return bits[static_cast<std::size_t>(y) * width + x] != 0; }
+  bool InkAt(int x, int y) const {
+    return bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x)] != 0;
+  }
 };
 
 // The most bytes of glyph ink kept for all fonts together.

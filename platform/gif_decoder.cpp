@@ -149,7 +149,8 @@ Outcome DecodeGif(const DecodeJob& job, Picture& picture) {
   if (frame.Left < 0 || frame.Top < 0 || frame.Width <= 0 || frame.Height <= 0 ||
       frame.Width > width - frame.Left || frame.Height > height - frame.Top)
     return Refuse("GIF frame outside its screen");
-  const std::uint64_t framePixels = static_cast<std::uint64_t>(frame.Width) * frame.Height;
+  const std::uint64_t framePixels =
+      static_cast<std::uint64_t>(frame.Width) * static_cast<std::uint64_t>(frame.Height);
   if (framePixels > kMostPixelsPerByte * job.fileSize + 4096) return Refuse("GIF larger than its file can hold");
   const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors || colours->ColorCount <= 0) return Refuse("GIF without colours");

@@ -26,7 +26,10 @@ struct GlyphInk {
   std::size_t storeIndex = 0;  // place in the store's list of slots
 
   bool At(int x, int y) const {
-    return (bits[static_cast<std::size_t>(y) * pitch + (x >> 3)] >> (7 - (x & 7))) & 1;
+    return (bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
+                 static_cast<std::size_t>(x >> 3)] >>
+            (7 - (x & 7))) &
+           1;
   }
   // Memory held, with the record itself and the allocator's overhead.
   std::size_t Cost() const { return sizeof(GlyphInk) + bits.capacity() + 32; }

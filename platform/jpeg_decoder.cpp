@@ -126,7 +126,8 @@ DecodeResult ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegSou
     return DecodeResult::NoMemory;
   }
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = picture.rgba.data() + static_cast<std::size_t>(cinfo.output_scanline) * width * 4;
+    JSAMPROW row = picture.rgba.data() +
+                   static_cast<std::size_t>(cinfo.output_scanline) * static_cast<std::size_t>(width) * 4;
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) FillInput(&cinfo);
     if (cmyk) CmykRowToRgba(row, width, cinfo.saw_Adobe_marker);
   }

@@ -59,7 +59,9 @@ struct Picture {
   const std::uint8_t* PixelAt(int x, int y) const {
     static constexpr std::uint8_t kClear[4] = {0, 0, 0, 0};
     if (!Holds(x, y)) return kClear;
-    return rgba.data() + (static_cast<std::size_t>(y - top) * storedWidth + (x - left)) * 4;
+    return rgba.data() + (static_cast<std::size_t>(y - top) * static_cast<std::size_t>(storedWidth) +
+                          static_cast<std::size_t>(x - left)) *
+                             4;
   }
 };
 

@@ -21,8 +21,8 @@ char32_t Windows1252CodePoint(unsigned char byte) {
 std::string Windows1252ToUtf8(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size());
-  for (unsigned char byte : text) {
-    const char32_t c = Windows1252CodePoint(byte);
+  for (char each : text) {
+    const char32_t c = Windows1252CodePoint(static_cast<unsigned char>(each));
     if (c < 0x80) {
       utf8 += static_cast<char>(c);
     } else if (c < 0x800) {

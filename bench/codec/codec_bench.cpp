@@ -54,7 +54,7 @@ void BM_CountFrequencies(benchmark::State& state) {
     encoding.countFrequencies(in);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_CountFrequencies)->Unit(benchmark::kMillisecond);
 
@@ -67,7 +67,7 @@ void Compress(benchmark::State& state, const std::string& output) {
     out.open(output.c_str());
     Encoding().compress(in, out);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTextLength));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kTextLength));
 }
 
 void Decompress(benchmark::State& state, const std::string& output) {
@@ -79,7 +79,7 @@ void Decompress(benchmark::State& state, const std::string& output) {
     out.open(output.c_str());
     Encoding().decompress(in, out);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTextLength));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kTextLength));
 }
 
 void BM_CompressFileToFile(benchmark::State& state) { Compress(state, PathOf("out.huf")); }

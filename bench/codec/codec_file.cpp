@@ -32,7 +32,7 @@ double PeakResidentMegabytes() {
 #else
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 #endif
 }
 

@@ -63,7 +63,8 @@ BENCHMARK(BM_NewDelete32Unchecked);
 void BM_NewDelete32Advanced(benchmark::State& state) {
   SetDebugHeapFlags(kHeapTrackAllocations | kHeapCheckAlways);
   std::vector<void*> live;
-  for (long i = 0; i < state.range(0); ++i) live.push_back(::operator new(24 + i % 64));
+  for (long i = 0; i < state.range(0); ++i)
+    live.push_back(::operator new(static_cast<std::size_t>(24 + i % 64)));
   for (auto _ : state) {
     void* p = ::operator new(32);
     Escape(p);

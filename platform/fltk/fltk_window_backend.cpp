@@ -266,7 +266,7 @@ class FltkWindowBackend final : public WindowBackend {
 
   void CopyImageToClipboard(const raster::Bitmap& image) override {
     std::vector<std::uint8_t> rgb;
-    rgb.reserve(static_cast<std::size_t>(image.width()) * image.height() * 3);
+    rgb.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 3);
     for (std::uint32_t pixel : image.pixels()) {
       raster::Rgb colour(pixel);
       rgb.push_back(colour.r());

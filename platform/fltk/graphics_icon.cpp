@@ -59,7 +59,7 @@ GraphicsIconPixels MakePixels() {
   GraphicsIconPixels rgba{};
   for (int y = 0; y < kGraphicsIconSize; ++y) {
     for (int x = 0; x < kGraphicsIconSize; ++x) {
-      std::uint8_t* px = &rgba[(y * kGraphicsIconSize + x) * 4];
+      std::uint8_t* px = &rgba[static_cast<std::size_t>((y * kGraphicsIconSize + x) * 4)];
       int index = PaletteIndex(kIconArt[y][x]);
       if (index < 0) continue;  // transparent: all four bytes 0
       px[0] = kPalette[index][0];

@@ -23,7 +23,8 @@
 namespace raster {
 namespace {
 
-using Wide = __int128;
+// 128-bit products of 64-bit coordinates; a compiler extension of gcc and clang.
+__extension__ typedef __int128 Wide;
 
 constexpr long long kExactSide = 1LL << 30;
 constexpr long long kSmallSide = 1LL << 15;
@@ -45,7 +46,7 @@ class Sector {
     if (turn > 0)
       kind_ = Kind::Narrow;
     else if (turn < 0)
-      kind_ = Kind::Wide;
+      kind_ = Kind::Reflex;
     else
       kind_ = Dot(s_, e_) > 0 ? Kind::Whole : Kind::Half;
   }
@@ -60,14 +61,13 @@ class Sector {
         return Cross(s_, v) >= 0;
       case Kind::Narrow:
         return Cross(s_, v) >= 0 && Cross(v, e_) >= 0;
-      case Kind::Wide:
-        return Cross(s_, v) >= 0 || Cross(v, e_) >= 0;
+      case Kind::Reflex: return Cross(s_, v) >= 0 || Cross(v, e_) >= 0;
     }
     return false;
   }
 
  private:
-  enum class Kind { Whole, Half, Narrow, Wide };
+  enum class Kind { Whole, Half, Narrow, Reflex };  // Narrow: under 180 degrees, Reflex: over
   Vec s_, e_;
   Kind kind_;
 };

@@ -28,9 +28,11 @@ class Bitmap {
   }
 
   // Unchecked access; the caller keeps to the bitmap.
-  std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  std::uint32_t* Row(int y) {
+    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  }
   const std::uint32_t* Row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
   }
   // Checked access: a pixel outside reads as white and is not written.
   Rgb PixelAt(int x, int y) const { return Contains(x, y) ? Rgb(Row(y)[x]) : kWhite; }

@@ -20,7 +20,8 @@ struct BrushRow {
   BrushRow(const Brush& brush, int y) {
     const std::uint8_t bits = brush.pattern.rows[static_cast<unsigned>(y) & 7u];
     for (int i = 0; i < 8; ++i)
-      colours[i] = ((bits >> (7 - i)) & 1) ? brush.background.value : brush.colour.value;
+      colours[static_cast<std::size_t>(i)] =
+          ((bits >> (7 - i)) & 1) ? brush.background.value : brush.colour.value;
     uniform = std::all_of(colours.begin(), colours.end(),
                           [&](std::uint32_t c) { return c == colours[0]; });
   }

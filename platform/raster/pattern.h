@@ -16,7 +16,7 @@ struct Pattern {
   std::array<std::uint8_t, 8> rows{};
 
   constexpr bool IsBackground(int x, int y) const {
-    return (rows[static_cast<unsigned>(y) & 7u] >> (7u - (static_cast<unsigned>(x) & 7u))) & 1u;
+    return (unsigned{rows[static_cast<unsigned>(y) & 7u]} >> (7u - (static_cast<unsigned>(x) & 7u))) & 1u;
   }
   // Every pixel in the brush colour.
   static constexpr Pattern Solid() { return Pattern{}; }

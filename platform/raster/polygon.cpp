@@ -18,7 +18,8 @@
 namespace raster {
 namespace {
 
-using Wide = __int128;
+// 128-bit products of 64-bit coordinates; a compiler extension of gcc and clang.
+__extension__ typedef __int128 Wide;
 
 // The floor of a / b for b > 0.
 Wide FloorDiv(Wide a, Wide b) {

@@ -133,8 +133,8 @@ FifoWriter::~FifoWriter() {
   waitpid(child, nullptr, 0);
 }
 
-FifoReader::FifoReader(const WorkFolder& work, const std::string& name, const std::string& copy)
-    : work(work), copy(copy) {
+FifoReader::FifoReader(const WorkFolder& folder, const std::string& name, const std::string& copyName)
+    : work(folder), copy(copyName) {
   const fs::path fifo = work.path(name);
   const fs::path target = work.path(copy);
   if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");

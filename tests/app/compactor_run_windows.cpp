@@ -122,8 +122,8 @@ FifoWriter::FifoWriter(const WorkFolder&, const std::string&, const std::string&
 }
 FifoWriter::~FifoWriter() = default;
 
-FifoReader::FifoReader(const WorkFolder& work, const std::string&, const std::string& copy)
-    : work(work), copy(copy), child(-1) {
+FifoReader::FifoReader(const WorkFolder& folder, const std::string&, const std::string& copyName)
+    : work(folder), copy(copyName), child(-1) {
   throw std::runtime_error(FifosUnavailable());
 }
 FifoReader::~FifoReader() = default;

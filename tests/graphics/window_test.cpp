@@ -78,19 +78,18 @@ TEST_P(WindowSize, FitsTheRequestToTheDesktop) {
   EXPECT_DOUBLE_EQ(DrawingWidth(), c.widthInches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, WindowSize,
-    testing::Values(WindowSizeCase{{1920, 1080}, 10, 3, 720, 216, 72},
-                    WindowSizeCase{{1024, 768}, 7, 4, 504, 288, 72},
-                    WindowSizeCase{{640, 480}, 10, 4, 605, 242, 60.5},
-                    // Height is the tighter side: 333 / 72 of 6 inches.
-                    WindowSizeCase{{640, 480}, 4, 6, 222, 333, 55.5}),
-    [](const testing::TestParamInfo<WindowSizeCase>& info) {
-      const WindowSizeCase& c = info.param;
-      return std::to_string(c.desktop.width) + "x" + std::to_string(c.desktop.height) + "_" +
-             std::to_string(static_cast<int>(c.widthInches)) + "by" +
-             std::to_string(static_cast<int>(c.heightInches)) + "inches";
-    });
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowSize,
+                         testing::Values(WindowSizeCase{{1920, 1080}, 10, 3, 720, 216, 72},
+                                         WindowSizeCase{{1024, 768}, 7, 4, 504, 288, 72},
+                                         WindowSizeCase{{640, 480}, 10, 4, 605, 242, 60.5},
+                                         // Height is the tighter side: 333 / 72 of 6 inches.
+                                         WindowSizeCase{{640, 480}, 4, 6, 222, 333, 55.5}),
+                         [](const testing::TestParamInfo<WindowSizeCase>& param) {
+                           const WindowSizeCase& c = param.param;
+                           return std::to_string(c.desktop.width) + "x" + std::to_string(c.desktop.height) +
+                                  "_" + std::to_string(static_cast<int>(c.widthInches)) + "by" +
+                                  std::to_string(static_cast<int>(c.heightInches)) + "inches";
+                         });
 
 TEST(Placement, PutsTheWindowAboveTheConsoleAndKeepsBothOnTheScreen) {
   using platform::ScreenBox;

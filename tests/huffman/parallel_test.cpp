@@ -192,7 +192,8 @@ TEST(ParallelCodec, CodesOfMoreThan30BitsAcrossSegmentEnds) {
   std::string file = table;
   for (size_t i = 0; i < bits.size(); i += 8) {
     unsigned char byte = 0;
-    for (size_t k = 0; k < 8 && i + k < bits.size(); k++) byte |= (bits[i + k] == '1') << k;
+    for (size_t k = 0; k < 8 && i + k < bits.size(); k++)
+      byte = static_cast<unsigned char>(byte | (bits[i + k] == '1') << k);
     file += static_cast<char>(byte);
   }
   for (const Layout& layout : kLayouts) {

@@ -58,7 +58,7 @@ TEST(Pqueue, GrowsPastAHundredAndCountsWhatItHolds) {
   pqueue<Item*> queue(LighterFirst);
   EXPECT_TRUE(queue.isEmpty());
   for (int i = 0; i < 250; i++) {
-    queue.insert(&items[i]);
+    queue.insert(&items[static_cast<std::size_t>(i)]);
     EXPECT_EQ(queue.size(), i + 1);
   }
   for (int i = 0; i < 250; i++) {
@@ -73,7 +73,7 @@ TEST(Pqueue, GrowthKeepsTheOrderOfEqualElements) {
   // 99 equal elements fill the first array; the 100th insertion grows it.
   // The order of the equal elements is that of a queue that never grew.
   std::vector<Item> items(100, Item{7, 0});
-  for (int i = 0; i < 100; i++) items[i].name = static_cast<char>(i);
+  for (std::size_t i = 0; i < items.size(); i++) items[i].name = static_cast<char>(i);
   pqueue<Item*> grown(LighterFirst);
   for (Item& item : items) grown.insert(&item);
   // With all elements equal nothing moves on insertion; extraction moves the
@@ -82,7 +82,7 @@ TEST(Pqueue, GrowthKeepsTheOrderOfEqualElements) {
   while (!grown.isEmpty()) order.push_back(grown.extract()->name);
   ASSERT_EQ(order.size(), 100u);
   EXPECT_EQ(order[0], 0);
-  for (int i = 1; i < 100; i++) EXPECT_EQ(order[i], 100 - i);
+  for (int i = 1; i < 100; i++) EXPECT_EQ(order[static_cast<std::size_t>(i)], 100 - i);
 }
 
 TEST(PqueueDeath, ExtractFromAnEmptyQueueEndsTheProgram) {

@@ -13,7 +13,7 @@ namespace {
 
 std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + i];
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
   return v;
 }
 
@@ -42,7 +42,8 @@ TEST(BitmapFile, RowsBottomUpInBlueGreenRedPaddedToFourBytes) {
     picture.SetPixel(0, 2, raster::Rgb::FromBytes(0x11, 0x22, 0x33));  // bottom-left
     picture.SetPixel(width - 1, 0, raster::Rgb::FromBytes(0x44, 0x55, 0x66));  // top-right
     const std::vector<std::uint8_t> file = EncodeBitmapFile(picture);
-    const std::size_t rowBytes = (3 * width + 3) / 4 * 4;
+    const std::size_t columns = static_cast<std::size_t>(width);
+    const std::size_t rowBytes = (3 * columns + 3) / 4 * 4;
     if (width == 505) {
       EXPECT_EQ(rowBytes, 1516u);
     }
@@ -57,12 +58,12 @@ TEST(BitmapFile, RowsBottomUpInBlueGreenRedPaddedToFourBytes) {
     EXPECT_EQ(file[59], 0x22);
     EXPECT_EQ(file[60], 0x11);
     // The last row stored is the top row; its last pixel ends before the padding.
-    const std::size_t topRight = 58 + 2 * rowBytes + 3 * (width - 1);
+    const std::size_t topRight = 58 + 2 * rowBytes + 3 * (columns - 1);
     EXPECT_EQ(file[topRight], 0x66);
     EXPECT_EQ(file[topRight + 1], 0x55);
     EXPECT_EQ(file[topRight + 2], 0x44);
     for (std::size_t row = 0; row < 3; ++row)
-      for (std::size_t p = 3 * width; p < rowBytes; ++p) EXPECT_EQ(file[58 + row * rowBytes + p], 0);
+      for (std::size_t p = 3 * columns; p < rowBytes; ++p) EXPECT_EQ(file[58 + row * rowBytes + p], 0);
     // A white pixel elsewhere.
     if (width > 1) {
       EXPECT_EQ(file[61], 0xFF);

@@ -106,7 +106,7 @@ TEST(Fonts, MaskOfUprightTextIsTheAdvanceWideAndTheCellHigh) {
     EXPECT_EQ(mask.top, 0) << text;
     EXPECT_EQ(mask.width, font->TextWidth(text)) << text;
     EXPECT_EQ(mask.height, 14);
-    EXPECT_EQ(mask.bits.size(), static_cast<std::size_t>(mask.width) * mask.height);
+    EXPECT_EQ(mask.bits.size(), static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
   }
   EXPECT_EQ(font->TextWidth(""), 0);
   EXPECT_EQ(font->TextWidth("ab"), font->TextWidth("a") + font->TextWidth("b"));

@@ -198,7 +198,7 @@ TEST(Pictures, DamagedDataIsRefused) {
 std::vector<std::uint8_t> BmpHeader(std::int32_t width, std::int32_t height) {
   std::vector<std::uint8_t> b(54, 0);
   const auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
   b[0] = 'B', b[1] = 'M';
   put32(2, 54);

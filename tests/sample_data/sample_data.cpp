@@ -48,7 +48,7 @@ std::string EnglishLikeText(std::size_t length, std::uint32_t seed) {
     if (sentenceStart) word[0] = static_cast<char>(word[0] - 'a' + 'A');
     text += word;
     sentenceStart = false;
-    unsigned r = random() % 100;
+    unsigned r = static_cast<unsigned>(random() % 100);
     if (r < 6) {
       text += '.';
       sentenceStart = true;

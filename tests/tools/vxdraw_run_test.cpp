@@ -218,7 +218,8 @@ std::vector<std::uint8_t> BitmapFilePixels(const std::string& file) {
   std::vector<std::uint8_t> rgba;
   for (int row = height - 1; row >= 0; --row)
     for (int column = 0; column < width; ++column) {
-      const std::size_t pixel = 58 + row * rowBytes + 3 * column;
+      const std::size_t pixel =
+          58 + static_cast<std::size_t>(row) * rowBytes + 3 * static_cast<std::size_t>(column);
       rgba.insert(rgba.end(), {at(pixel + 2), at(pixel + 1), at(pixel), 255});
     }
   return rgba;

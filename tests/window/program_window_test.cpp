@@ -82,7 +82,8 @@ class ConsoleStandIn {
   ConsoleStandIn(int x, int y, int w, int h) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, w, h, 0, 0, 0xFFFFFF);
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(w),
+                                  static_cast<unsigned>(h), 0, 0, 0xFFFFFF);
     XMapWindow(display_, window_);
     XSync(display_, False);
   }

@@ -32,7 +32,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 std::uint32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+         std::uint32_t{bytes[at + 3]} << 24;
 }
 
 // RGB rows, top row first, from a file that SaveGraphicsPicture wrote:
@@ -45,10 +46,11 @@ bool BitmapFileToRgb(const std::vector<std::uint8_t>& file, int& width, int& hei
   if (width <= 0 || height <= 0 || (file[28] | file[29] << 8) != 24) return false;
   const std::size_t rowBytes = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
   if (offset > file.size() || (file.size() - offset) / rowBytes < static_cast<std::size_t>(height)) return false;
-  rgb.resize(3 * static_cast<std::size_t>(width) * height);
-  for (int row = 0; row < height; ++row) {
-    const std::uint8_t* in = file.data() + offset + (height - 1 - row) * rowBytes;
-    std::uint8_t* out = rgb.data() + 3 * static_cast<std::size_t>(width) * row;
+  const std::size_t columns = static_cast<std::size_t>(width), rows = static_cast<std::size_t>(height);
+  rgb.resize(3 * columns * rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::uint8_t* in = file.data() + offset + (rows - 1 - row) * rowBytes;
+    std::uint8_t* out = rgb.data() + 3 * columns * row;
     for (int column = 0; column < width; ++column, in += 3, out += 3) {
       out[0] = in[2];
       out[1] = in[1];

@@ -41,7 +41,8 @@ bool InsideByReference(const std::vector<Point>& v, long long x, long long y) {
     if (a.y > b.y) std::swap(a, b);
     if (y < a.y || y >= b.y) continue;
     // Crossing strictly right of x: a.x + (y - a.y) (b.x - a.x) / (b.y - a.y) > x.
-    const __int128 dx = static_cast<long long>(b.x) - a.x, dy = static_cast<long long>(b.y) - a.y;
+    __extension__ const __int128 dx = static_cast<long long>(b.x) - a.x,
+                                 dy = static_cast<long long>(b.y) - a.y;
     if ((a.x - x) * dy + (y - a.y) * dx > 0)
       inside = !inside;
   }
@@ -107,7 +108,7 @@ TEST(DrawPolygon, MatchesTheEvenOddRuleForRandomOutlines) {
   std::uniform_int_distribution<int> coordinate(-15, 45);
   std::uniform_int_distribution<int> count(2, 9);
   for (int k = 0; k < 500; ++k) {
-    std::vector<Point> v(count(random));
+    std::vector<Point> v(static_cast<std::size_t>(count(random)));
     for (Point& p : v) p = {coordinate(random), coordinate(random)};
     PixelSet expected;
     for (int y = 0; y < 30; ++y)

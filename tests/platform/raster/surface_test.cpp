@@ -33,7 +33,7 @@ TEST(Rect, UniteAndIntersect) {
 TEST(Bitmap, BlitAndCopyClipToBothBitmaps) {
   Bitmap source(4, 3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) source.SetPixel(x, y, Rgb(y * 16 + x));
+    for (int x = 0; x < 4; ++x) source.SetPixel(x, y, Rgb(static_cast<std::uint32_t>(y * 16 + x)));
   Bitmap target(5, 5, kBlack);
   Blit(target, Point{-1, 3}, source, Rect{0, 0, 4, 3});
   // Source column 1.. lands on target column 0..; rows 0 and 1 on rows 3 and 4.
