@@ -76,7 +76,7 @@ RunResult WorkFolder::run(const std::string& answers, const std::vector<std::str
     if (done == child) break;
     if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
+      kill(static_cast<pid_t>(child), SIGKILL);
       waitpid(child, &waitStatus, 0);
       ADD_FAILURE() << "compactor did not end within the time limit";
       break;
@@ -129,8 +129,8 @@ FifoWriter::FifoWriter(const WorkFolder& work, const std::string& name, const st
 }
 
 FifoWriter::~FifoWriter() {
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  kill(static_cast<pid_t>(child), SIGKILL);
+  waitpid(static_cast<pid_t>(child), nullptr, 0);
 }
 
 FifoReader::FifoReader(const WorkFolder& folder, const std::string& name, const std::string& copyName)
@@ -155,13 +155,13 @@ FifoReader::FifoReader(const WorkFolder& folder, const std::string& name, const 
 
 FifoReader::~FifoReader() {
   if (child <= 0) return;
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  kill(static_cast<pid_t>(child), SIGKILL);
+  waitpid(static_cast<pid_t>(child), nullptr, 0);
 }
 
 std::string FifoReader::received() {
   if (child > 0) {
-    waitpid(child, nullptr, 0);
+    waitpid(static_cast<pid_t>(child), nullptr, 0);
     child = -1;
   }
   return work.read(copy);
