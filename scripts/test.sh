@@ -2,8 +2,9 @@
 # Builds and runs every test: a normal build, then the same suites under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the threaded suites
 # (label "threads") under ThreadSanitizer, then the libraries and programs
-# once more with clang, and last the fuzz targets (clang) once over their
-# seeds and saved reproducers.
+# once more with clang, the fuzz targets (clang) once over their seeds and
+# saved reproducers, and last the Windows build (mingw-w64) with its suites
+# under Wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -29,3 +30,5 @@ CC=clang CXX=clang++ scripts/build.sh build-clang -DVX_BUILD_TESTS=OFF -DVX_BUIL
 
 echo "== fuzz targets over their seeds and regressions"
 scripts/fuzz.sh replay
+
+scripts/test-windows.sh

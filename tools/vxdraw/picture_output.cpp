@@ -91,9 +91,9 @@ std::optional<std::string> WriteDrawing(const std::string& path, PictureFormat f
   }
   // mkstemp makes the file readable by its owner only; a picture is for
   // everyone the umask lets read it.
-  const mode_t mask = ::umask(0);
+  const mode_t mask = static_cast<mode_t>(::umask(0));
   ::umask(mask);
-  ::chmod(temporary.c_str(), 0666 & ~mask);
+  ::chmod(temporary.c_str(), static_cast<mode_t>(0666 & ~mask));
   if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot write " + path + ": " + Reason());
   return std::nullopt;
 }
