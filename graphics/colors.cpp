@@ -91,26 +91,26 @@ void InstallStandardColors() {
 using namespace graphics;
 
 void DefineColor(std::string name, double red, double green, double blue) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   DefineCheckedColor(name, red, green, blue);
 }
 
 void UseColor(std::string name) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   SelectColor(name);
 }
 
 std::string CurrentColorName() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().colorTable.at(static_cast<std::size_t>(State().currentColorIndex)).name;
 }
 
 // One operation, so that no other thread's colour comes between the two steps.
 void UseCustomColor(double red, double green, double blue) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   DefineCheckedColor("__CUSTOM__", red, green, blue);
   SelectColor("__CUSTOM__");

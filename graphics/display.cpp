@@ -9,26 +9,26 @@
 using namespace graphics;
 
 void RefreshDisplay() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   FlushChanges();
 }
 
 double PointerX() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().pointerX.load(std::memory_order_relaxed) / State().pixelsPerInchX;
 }
 
 double PointerY() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().windowHeightInches -
          State().pointerY.load(std::memory_order_relaxed) / State().pixelsPerInchY;
 }
 
 bool IsPointerPressed() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().pointerPressed.load(std::memory_order_relaxed);
 }
@@ -37,7 +37,7 @@ namespace {
 // Waits, without the library lock, until the window thread has seen the
 // buttons in the wanted state.
 void AwaitPointer(bool pressed, const char* operation) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   FlushChanges();
   GraphicsState& state = State();
@@ -58,7 +58,7 @@ void AwaitPointerPress() { AwaitPointer(true, "AwaitPointerPress"); }
 void AwaitPointerRelease() { AwaitPointer(false, "AwaitPointerRelease"); }
 
 bool DisplayShowsColor() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   int colors = State().graphicsWindow->ColorCount();
   return colors >= 16 || colors < 0;
@@ -70,7 +70,7 @@ namespace {
 // The desktop of the open window, or the platform's answer without one (no
 // window backend is opened just to ask).
 platform::ScreenSize Desktop() {
-  LibraryAccess access;
+  LibraryAccess library;
   GraphicsState& state = State();
   if (state.graphicsInitialized.load() && state.graphicsWindow) {
     return state.graphicsWindow->DesktopSize();

@@ -12,12 +12,12 @@ raster::Bitmap Surface() {
 }
 
 double PixelsPerInchX() {
-  LibraryAccess access;
+  LibraryAccess library;
   return State().pixelsPerInchX;
 }
 
 double PixelsPerInchY() {
-  LibraryAccess access;
+  LibraryAccess library;
   return State().pixelsPerInchY;
 }
 
@@ -36,12 +36,12 @@ void FillSurfaceUnmarked(const raster::Rect& area, raster::Rgb colour) {
 bool ChangesPending() { return State().changesPending.load(); }
 
 int RegionStateNow() {
-  LibraryAccess access;
+  LibraryAccess library;
   return State().regionState;
 }
 
 std::vector<raster::Point> RegionVertices() {
-  LibraryAccess access;
+  LibraryAccess library;
   const GraphicsState& state = State();
   const auto count = static_cast<std::size_t>(state.regionVertexCount);
   return std::vector<raster::Point>(state.regionVertices.begin(),
@@ -49,14 +49,14 @@ std::vector<raster::Point> RegionVertices() {
 }
 
 std::vector<std::string> ColorNames() {
-  LibraryAccess access;
+  LibraryAccess library;
   std::vector<std::string> names;
   for (const ColorEntry& entry : State().colorTable) names.push_back(entry.name);
   return names;
 }
 
 std::size_t SavedStateDepth() {
-  LibraryAccess access;
+  LibraryAccess library;
   std::size_t depth = 0;
   for (const SavedGraphicsState* saved = State().savedStateTop.get(); saved; saved = saved->next.get())
     ++depth;
@@ -64,12 +64,12 @@ std::size_t SavedStateDepth() {
 }
 
 std::size_t FontCacheSize() {
-  LibraryAccess access;
+  LibraryAccess library;
   return State().fontCache.size();
 }
 
 SelectedFont CurrentFont() {
-  LibraryAccess access;
+  LibraryAccess library;
   SelectedFont selected;
   const std::shared_ptr<const FontEntry> entry = State().fontCache.Selected();
   if (!entry) return selected;
@@ -84,12 +84,12 @@ SelectedFont CurrentFont() {
 }
 
 raster::Rgb CurrentColorValue() {
-  LibraryAccess access;
+  LibraryAccess library;
   return State().currentRGB;
 }
 
 const platform::WindowBackend* Window() {
-  LibraryAccess access;
+  LibraryAccess library;
   return State().graphicsWindow.get();
 }
 

@@ -314,7 +314,7 @@ void PrepareStroke() {
 using namespace graphics;
 
 void PositionPen(double x, double y) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   GraphicsState& state = State();
   if (state.regionState == RegionCollecting) state.regionState = RegionBroken;
@@ -323,7 +323,7 @@ void PositionPen(double x, double y) {
 }
 
 void StrokeLine(double dx, double dy) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   GraphicsState& state = State();
   switch (state.regionState) {
@@ -343,7 +343,7 @@ void StrokeLine(double dx, double dy) {
 }
 
 void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, double sweepDegrees) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   GraphicsState& state = State();
   double a = DegreesToRadians(startDegrees);
@@ -371,25 +371,25 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees) {
 }
 
 double PenX() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().penX;
 }
 
 double PenY() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().penY;
 }
 
 double DrawingWidth() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().windowWidthInches;
 }
 
 double DrawingHeight() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().windowHeightInches;
 }

@@ -10,7 +10,7 @@
 using namespace graphics;
 
 void EnableEraseMode(bool on) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   if (State().xorMode && on) {
     FatalError("You cannot enable Erase mode at the same time as XOR mode.");
@@ -19,13 +19,13 @@ void EnableEraseMode(bool on) {
 }
 
 bool IsEraseModeEnabled() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().eraseMode;
 }
 
 void EnableXORMode(bool on) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   if (State().eraseMode && on) {
     FatalError("You cannot enable XOR mode at the same time as Erase mode.");
@@ -34,7 +34,7 @@ void EnableXORMode(bool on) {
 }
 
 bool IsXORModeEnabled() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   return State().xorMode;
 }
@@ -65,7 +65,7 @@ void SleepMilliseconds(double seconds) {
 }  // namespace
 
 void Pause(double seconds) {
-  LibraryAccess access;
+  LibraryAccess library;
   // NaN is no number of seconds either: refused like a negative one.
   if (!(seconds >= 0)) FatalError("Pause called with negative number " + FormatReal(seconds));
   RequireGraphics();

@@ -124,7 +124,7 @@ std::uint32_t Compose(const std::uint8_t* rgba, std::uint32_t under) {
 using graphics::State;
 
 void ShowPicture(std::string name) {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   name = graphics::UpToFirstZero(std::move(name));
   const platform::Picture picture = graphics::LoadPictureFile(name);
   graphics::RequireGraphics();
@@ -156,14 +156,14 @@ void ShowPicture(std::string name) {
 }
 
 double MeasurePictureWidth(std::string name) {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   int width = 0, height = 0;
   graphics::MeasurePictureFile(graphics::UpToFirstZero(std::move(name)), width, height);
   return width / graphics::ScaleX();
 }
 
 double MeasurePictureHeight(std::string name) {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   int width = 0, height = 0;
   graphics::MeasurePictureFile(graphics::UpToFirstZero(std::move(name)), width, height);
   return height / graphics::ScaleY();

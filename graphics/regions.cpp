@@ -65,7 +65,7 @@ void AppendRegionVertex(int column, int row) {
 using namespace graphics;
 
 void StartFilledRegion(double density) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   GraphicsState& state = State();
   if (state.regionState != NoRegion) FatalError("Region is already in progress");
@@ -80,7 +80,7 @@ void StartFilledRegion(double density) {
 }
 
 void EndFilledRegion() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   GraphicsState& state = State();
   if (state.regionState == NoRegion) FatalError("EndFilledRegion without StartFilledRegion");

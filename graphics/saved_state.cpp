@@ -25,7 +25,7 @@ void ResetGraphicsState() {
 using namespace graphics;
 
 void SaveGraphicsState() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   GraphicsState& state = State();
   auto saved = std::make_unique<SavedGraphicsState>();
@@ -42,7 +42,7 @@ void SaveGraphicsState() {
 }
 
 void RestoreGraphicsState() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   GraphicsState& state = State();
   if (!state.savedStateTop) FatalError("RestoreGraphicsState called before SaveGraphicsState");

@@ -153,61 +153,61 @@ void ApplyFont(const std::string& name, int size, int style) {
 using graphics::State;
 
 void SelectTypeface(std::string name) {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   graphics::ApplyFont(name, State().currentTextSize, State().currentTextStyle);
 }
 
 void SelectTextSize(int size) {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   graphics::ApplyFont(State().currentTypeface, size, State().currentTextStyle);
 }
 
 void SelectTextStyle(int style) {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   graphics::ApplyFont(State().currentTypeface, State().currentTextSize, style);
 }
 
 std::string CurrentTypeface() {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   return State().currentTypeface;
 }
 
 int CurrentTextSize() {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   return State().currentTextSize;
 }
 
 int CurrentTextStyle() {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   return State().currentTextStyle;
 }
 
 double TypefaceAscent() {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   return graphics::RequireSelectedFont()->ascent / State().pixelsPerInchY;
 }
 
 double TypefaceDescent() {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   return graphics::RequireSelectedFont()->descent / State().pixelsPerInchY;
 }
 
 double TypefaceLineHeight() {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   return graphics::RequireSelectedFont()->lineHeight / State().pixelsPerInchY;
 }
 
 double MeasureText(std::string text) {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   text = graphics::UpToFirstZero(std::move(text));
   const auto entry = graphics::RequireSelectedFont();
@@ -216,7 +216,7 @@ double MeasureText(std::string text) {
 }
 
 void PutText(std::string text) {
-  graphics::LibraryAccess access;
+  graphics::LibraryAccess library;
   graphics::RequireGraphics();
   if (State().regionState != graphics::NoRegion) FatalError("Text strings are illegal inside a region");
   text = graphics::UpToFirstZero(std::move(text));

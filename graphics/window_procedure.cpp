@@ -235,7 +235,7 @@ void DestroyGraphics() {
 using namespace graphics;
 
 void SetGraphicsTitle(std::string title) {
-  LibraryAccess access;
+  LibraryAccess library;
   GraphicsState& state = State();
   std::string text(title.c_str());
   state.windowTitle = text;
@@ -243,12 +243,12 @@ void SetGraphicsTitle(std::string title) {
 }
 
 std::string GraphicsTitle() {
-  LibraryAccess access;
+  LibraryAccess library;
   return State().windowTitle;
 }
 
 void SaveGraphicsPicture(std::string path) {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   std::string file(path.c_str());
   if (!platform::WriteBitmapFile(file, CopySurfaceBitmap())) {
@@ -257,7 +257,7 @@ void SaveGraphicsPicture(std::string path) {
 }
 
 void QuitGraphics() {
-  LibraryAccess access;
+  LibraryAccess library;
   RequireGraphics();
   DestroyGraphics();
   std::exit(1);

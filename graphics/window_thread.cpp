@@ -197,7 +197,7 @@ int GraphicsThreadMain(std::binary_semaphore* startSignal) {
 using namespace graphics;
 
 void InitGraphics() {
-  LibraryAccess access;
+  LibraryAccess library;
   GraphicsState& state = State();
   if (state.graphicsInitialized.load()) {
     ClearDrawing();
@@ -243,7 +243,7 @@ void InitGraphics() {
 }
 
 void RequestWindowSize(double widthInches, double heightInches) {
-  LibraryAccess access;
+  LibraryAccess library;
   GraphicsState& state = State();
   if (state.graphicsInitialized.load()) return;
   state.windowWidthInches = widthInches;

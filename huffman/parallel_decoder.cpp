@@ -32,6 +32,17 @@ struct Segment {
   std::vector<uint64_t> marks;
   uint64_t windowEnd = 0;
   std::atomic<uint64_t> windowRound{0};  // the round whose window is complete
+  // End symbols met within the window: where each began, the bytes decoded
+  // before it, and where it ended. A decoder that does not yet stand on the
+  // true boundaries meets spurious ones (random data: about one in 512
+  // codes); it goes on past them, and the first one after the point where
+  // the decoder before meets this one is the true end.
+  struct EndInWindow {
+    uint64_t at;
+    size_t produced;
+    uint64_t after;
+  };
+  std::vector<EndInWindow> endsInWindow;
   How how = How::stopped;
   uint64_t pos = 0;  // where decoding stopped, or the meeting point
   int met = -1;      // the segment met, for How::met
@@ -133,6 +144,7 @@ ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const Pie
         // The window: every boundary of the first kWindowBits is noted.
         std::fill(self.marks.begin(), self.marks.end(), 0);
         self.marks[0] = 1;
+        self.endsInWindow.clear();
         uint64_t windowLimit = std::min(self.begin + kWindowBits, self.end);
         int symbol = 0;
         while (decoder.pos < windowLimit) {
@@ -141,17 +153,16 @@ ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const Pie
           symbol = decoder.next();
           if (symbol < 0) break;
           if (symbol == END_SYMBOL) {
-            self.windowEnd = before;
-            break;
+            self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
+            continue;
           }
           *decoder.out++ = static_cast<unsigned char>(symbol);
           uint64_t k = decoder.pos - self.begin;
           self.marks[k >> 6] |= uint64_t{1} << (k & 63);
         }
-        if (symbol != END_SYMBOL) self.windowEnd = decoder.pos;
+        self.windowEnd = decoder.pos;
         self.windowRound.store(round, std::memory_order_release);
         self.windowRound.notify_all();
-        if (symbol == END_SYMBOL) return finish(How::ended);
         if (symbol < 0) return dataEnds();
         if (decoder.out == decoder.outEnd && decoder.pos < windowLimit) return finish(How::stopped);
       }
@@ -202,24 +213,33 @@ ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const Pie
     std::vector<Piece> pieces;
     size_t skip = 0;
     int index = 0;
+    const Segment::EndInWindow* trueEnd = nullptr;
     for (;;) {
       Segment& segment = segments[static_cast<size_t>(index)];
-      if (segment.produced > skip) pieces.push_back({segment.out + skip, segment.produced - skip});
+      size_t produced = trueEnd != nullptr ? trueEnd->produced : segment.produced;
+      if (produced > skip) pieces.push_back({segment.out + skip, produced - skip});
+      if (trueEnd != nullptr) break;
       result.segmentsTakenOver += static_cast<uint64_t>(segment.takenOver);
       if (segment.how != How::met) break;
       Segment& met = segments[static_cast<size_t>(segment.met)];
       skip = met.codesBefore(segment.pos);
+      for (const Segment::EndInWindow& end : met.endsInWindow) {
+        if (end.at >= segment.pos) {
+          trueEnd = &end;
+          break;
+        }
+      }
       result.segmentsMet++;
       index = segment.met;
     }
     Segment& last = segments[static_cast<size_t>(index)];
     sink(std::move(pieces));
-    if (last.how == How::ended || last.how == How::dataEnded) {
+    if (trueEnd != nullptr || last.how == How::ended || last.how == How::dataEnded) {
       // An empty hand-over returns once the pieces before it are written,
       // and so before their memory goes.
       sink({});
-      result.finished = last.how == How::ended;
-      if (result.finished) result.endBit = firstByte * 8 + last.pos;
+      result.finished = trueEnd != nullptr || last.how == How::ended;
+      if (result.finished) result.endBit = firstByte * 8 + (trueEnd != nullptr ? trueEnd->after : last.pos);
       return result;
     }
 

@@ -32,7 +32,8 @@ debs=(build-package/*.deb)
 for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Package Depends; done
 
 # What the packages declare must come back with them.
-brought=(libfltk1.3 libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev pkg-config fonts-liberation)
+brought=(libfltk1.3 libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev
+  libgif-dev pkg-config fonts-liberation)
 step "removing ${brought[*]}"
 quiet env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove "${brought[@]}"
 for p in "${brought[@]}"; do

@@ -163,6 +163,12 @@ TEST(InitGraphics, QueriesThatWorkBeforeTheLibraryStarts) {
   EXPECT_DOUBLE_EQ(DesktopHeightInches(), 12.5);
   SetGraphicsTitle("Early");
   EXPECT_EQ(GraphicsTitle(), "Early");
+  // Between and after two starts they answer the same.
+  Start(DesktopWidthInches() / 2, DesktopHeightInches() / 2);
+  EXPECT_DOUBLE_EQ(DesktopWidthInches(), 20);
+  InitGraphics();
+  EXPECT_DOUBLE_EQ(DesktopHeightInches(), 12.5);
+  EXPECT_EQ(Surface().width(), 720);
 }
 
 TEST(Titles, WindowTitleIsReplacedAtCreationAndFollowsLaterChanges) {

@@ -148,12 +148,15 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
   EXPECT_GT(decoded.details.segmentsTakenOver, 20u);
   EXPECT_LT(decoded.details.segmentsMet, decoded.details.segmentsTakenOver / 4);
 
-  // Text meets nearly always.
-  std::string text = EnglishLikeText(2000000, 39);
-  decoded = Decode(Encoding::compressBytes(text, 1), SIZE_MAX, {8, 20000});
-  ASSERT_EQ(decoded.bytes, text);
-  EXPECT_GT(decoded.details.segmentsMet, 20u);
-  EXPECT_LT(decoded.details.segmentsTakenOver, decoded.details.segmentsMet / 10);
+  // Text and random bytes meet nearly always. A decoder that does not yet
+  // stand on the true boundaries of random bytes meets a spurious end code
+  // every 512 codes or so: it goes on past it.
+  for (const std::string& bytes : {EnglishLikeText(2000000, 39), RandomBytes(3000000, 44)}) {
+    decoded = Decode(Encoding::compressBytes(bytes, 1), SIZE_MAX, {8, 20000});
+    ASSERT_EQ(decoded.bytes, bytes);
+    EXPECT_GT(decoded.details.segmentsMet, 20u);
+    EXPECT_LT(decoded.details.segmentsTakenOver, decoded.details.segmentsMet / 10 + 1);
+  }
 }
 
 TEST(ParallelCodec, CodesOfMoreThan30BitsAcrossSegmentEnds) {
