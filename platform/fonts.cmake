@@ -1,4 +1,8 @@
-# Fonts: fontconfig finds faces, FreeType renders them.
+# Fonts: fontconfig finds faces, FreeType renders them. The Windows build
+# has no text yet (see README.md, "On Windows").
+if(WIN32)
+  return()
+endif()
 find_package(Freetype REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VX_FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)

@@ -1,5 +1,9 @@
 # Pictures: libpng, libjpeg-turbo and giflib decode their formats; BMP has a
-# reader of its own.
+# reader of its own. The Windows build has no pictures yet (see README.md,
+# "On Windows").
+if(WIN32)
+  return()
+endif()
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)

@@ -2,7 +2,8 @@
 # Builds and runs every test: a normal build, then the same suites under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the threaded suites
 # (label "threads") under ThreadSanitizer, and last the fuzz targets (clang)
-# once over their seeds and saved reproducers.
+# once over their seeds and saved reproducers, and last the Windows build
+# (mingw-w64) with its suites under Wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -25,3 +26,5 @@ echo "== threaded tests with thread sanitizer"
 
 echo "== fuzz targets over their seeds and regressions"
 scripts/fuzz.sh replay
+
+scripts/test-windows.sh

@@ -44,6 +44,7 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 TEST(ReadErrors, EndEveryCommandWithAnErrorAndKeepWhatWasDone) {
+  if (!ReadFaultsUnavailable().empty()) GTEST_SKIP() << ReadFaultsUnavailable();
   const std::string text = Text(3 << 20);
   const std::string compressed = Compressed(text);
   ASSERT_GT(compressed.size(), 1u << 20);
@@ -96,6 +97,7 @@ TEST(ReadErrors, EndEveryCommandWithAnErrorAndKeepWhatWasDone) {
 }
 
 TEST(InputsThatCannotBeReadTwice, AreCompressedLikeTheSameBytesInAFile) {
+  if (!FifosUnavailable().empty()) GTEST_SKIP() << FifosUnavailable();
   struct Case {
     const char* name;
     std::string content;
@@ -126,6 +128,7 @@ TEST(InputsThatCannotBeReadTwice, AreCompressedLikeTheSameBytesInAFile) {
 }
 
 TEST(OutputsThatCannotSeek, GetTheBytesOfAFileAndTrueStatistics) {
+  if (!FifosUnavailable().empty()) GTEST_SKIP() << FifosUnavailable();
   const std::string text = Text(3 << 20);
   const std::string compressed = Compressed(text);
   const long long textSize = static_cast<long long>(text.size());
@@ -194,6 +197,7 @@ TEST(Statistics, CountTheBytesOfFilesWhoseSizeIsNotKnownBeforehand) {
 }
 
 TEST(InputChangedBetweenThePasses, EndsInAClearErrorNeverACrash) {
+  if (!ReadFaultsUnavailable().empty()) GTEST_SKIP() << ReadFaultsUnavailable();
   // The shim cuts or extends the file when it is taken back to its start
   // after the counting pass.
   struct Case {
@@ -221,6 +225,7 @@ TEST(InputChangedBetweenThePasses, EndsInAClearErrorNeverACrash) {
 }
 
 TEST(OutputRemoved, WhileItIsWrittenIsAnErrorNotSuccess) {
+  if (!FifosUnavailable().empty()) GTEST_SKIP() << FifosUnavailable();
   struct Case {
     const char* answers;
     std::string content, dialogue, message;
