@@ -63,7 +63,14 @@ class Win32WindowTest : public ::testing::Test {
     std::promise<bool> ready;
     auto started = ready.get_future();
     thread_ = std::thread([this, &ready] { RunWindowThread(ready); });
-    ASSERT_TRUE(started.get()) << "no window";
+    if (!started.get()) {
+      // Under Wine a window needs an X display; without one no window of any
+      // class can be made.
+      HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+      if (!plain) GTEST_SKIP() << "no desktop to make windows on (Wine: no X display)";
+      DestroyWindow(plain);
+      FAIL() << "the graphics window was not made";
+    }
     window_ = reinterpret_cast<HWND>(platform::win32::RunningWin32Window());
     ASSERT_NE(window_, nullptr);
   }
@@ -195,6 +202,31 @@ class Win32WindowTest : public ::testing::Test {
     for (int y = 0; y < shown.height(); ++y)
       for (int x = 0; x < shown.width(); ++x)
         ASSERT_EQ(shown.PixelAt(x, y).value, expected.PixelAt(x, y).value) << x << "," << y;
+  }
+
+  // A shown dialog box of `thread` with that title (other test programs may
+  // show theirs at the same time), once it is done with setting itself up.
+  static HWND BoxOfThread(DWORD thread, const wchar_t* title) {
+    struct Search {
+      const wchar_t* title;
+      HWND found;
+    } search{title, nullptr};
+    Eventually([&] {
+      EnumThreadWindows(
+          thread,
+          [](HWND w, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t kind[16] = L"", text[128] = L"";
+            GetClassNameW(w, kind, 16);
+            GetWindowTextW(w, text, 128);
+            if (IsWindowVisible(w) && wcscmp(kind, L"#32770") == 0 && wcscmp(text, s->title) == 0) s->found = w;
+            return s->found ? FALSE : TRUE;
+          },
+          reinterpret_cast<LPARAM>(&search));
+      return search.found != nullptr;
+    });
+    Sleep(300);
+    return search.found;
   }
 
   static std::wstring MenuText(HMENU menu, int position) {
@@ -347,6 +379,8 @@ TEST_F(Win32WindowTest, MessagesComeInOrderAndSentOnesRunOnTheWindowThread) {
 
 TEST_F(Win32WindowTest, RepaintShowsTheCanvasOnTheScreen) {
   backend_->MoveWindow(40, 30);
+  // Above the windows of other test programs that may run meanwhile.
+  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   // The move and the map reach the screen in their own time.
   EXPECT_TRUE(Eventually([&] {
     backend_->RepaintNow({});
@@ -436,12 +470,7 @@ class SaveDialogTest : public Win32WindowTest {
     });
   }
 
-  static HWND FindBox(const wchar_t* title) {
-    HWND found = nullptr;
-    Eventually([&] { return (found = FindWindowW(L"#32770", title)) != nullptr && IsWindowVisible(found); });
-    Sleep(300);  // shown, and done with setting itself up
-    return found;
-  }
+  HWND FindBox(const wchar_t* title) { return BoxOfThread(windowThread_, title); }
 
   // A box of the window thread other than `dialog` (the question it asks).
   static HWND OtherBoxOf(DWORD thread, HWND dialog) {
@@ -543,8 +572,8 @@ TEST_F(Win32WindowTest, ABoxAskedForOnTheWindowThreadIsTheWindowsOwn) {
     closed = true;
   };
   PostMessageW(window_, WM_COMMAND, 320, 0);
-  HWND box = nullptr;
-  ASSERT_TRUE(Eventually([&] { return (box = FindWindowW(L"#32770", L"ZIZar application")) != nullptr; }));
+  HWND box = BoxOfThread(windowThread_, L"ZIZar application");
+  ASSERT_NE(box, nullptr);
   EXPECT_EQ(GetWindow(box, GW_OWNER), window_);
   EXPECT_FALSE(closed.load());
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
