@@ -400,6 +400,49 @@ TEST_F(Win32WindowTest, RepaintShowsTheCanvasOnTheScreen) {
     }
 }
 
+// Keys as a person types them: Alt+E opens the Edit menu, its letters pick
+// the items, and the window gets the command of each.
+TEST_F(Win32WindowTest, MenuItemsArePickedWithTheirLetters) {
+  SetForegroundWindow(window_);
+  ASSERT_TRUE(Eventually([&] { return GetForegroundWindow() == window_; }));
+  auto press = [](std::vector<WORD> keys) {
+    std::vector<INPUT> events;
+    for (WORD key : keys) {
+      INPUT down{};
+      down.type = INPUT_KEYBOARD;
+      down.ki.wVk = key;
+      events.push_back(down);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+      INPUT up{};
+      up.type = INPUT_KEYBOARD;
+      up.ki.wVk = *key;
+      up.ki.dwFlags = KEYEVENTF_KEYUP;
+      events.push_back(up);
+    }
+    SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+    Sleep(200);
+  };
+  auto commands = [&] {
+    std::vector<int> ids;
+    for (const WindowMessage& m : Taken())
+      if (m.kind == WindowMessageKind::Command) ids.push_back(m.command);
+    return ids;
+  };
+  const struct {
+    WORD menu;
+    WORD item;
+    int id;
+  } picks[] = {{'E', 'A', 361}, {'E', 'U', 363}, {'E', 'R', 362}, {'E', 'C', 360}, {'F', 'S', 320}, {'H', 'S', 425}};
+  std::vector<int> expected;
+  for (const auto& pick : picks) {
+    press({VK_MENU, pick.menu});
+    press({pick.item});
+    expected.push_back(pick.id);
+    ASSERT_TRUE(Eventually([&] { return commands() == expected; }, 3000ms)) << pick.id;
+  }
+}
+
 TEST_F(Win32WindowTest, CursorAndCheckMarksFollowTheCalls) {
   const struct {
     platform::CursorShape shape;
