@@ -7,7 +7,6 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev
-  libstb-dev   # stb_image_write: vxdraw -o writes PNG pictures with it
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
   python3 gzip pigz zstd
