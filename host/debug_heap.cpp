@@ -117,7 +117,7 @@ HeapFault CheckAllBlocks() {
 [[noreturn]] void FailHeapCheck(const HeapFault& fault) {
   heapFlags.store(0);
   char address[32];
-  std::snprintf(address, sizeof address, "%p", fault.user);
+  std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(fault.user));
   FatalError(std::string("Heap check failed. Memory ") +
              (fault.beforeStart ? "before the start" : "after the end") + " of block " +
              std::to_string(fault.serial) + " (" + std::to_string(fault.size) + " bytes at " +
@@ -246,8 +246,8 @@ struct LeakedBlock {
 
 void WriteLeakLine(const LeakedBlock& block) {
   char line[200];
-  int used = std::snprintf(line, sizeof line, "ZIZAR:   block %" PRIu64 ", %zu bytes at %p: <",
-                           block.serial, block.size, block.user);
+  int used = std::snprintf(line, sizeof line, "ZIZAR:   block %" PRIu64 ", %zu bytes at 0x%" PRIxPTR ": <",
+                           block.serial, block.size, reinterpret_cast<std::uintptr_t>(block.user));
   std::size_t shown = block.size < sizeof block.firstBytes ? block.size : sizeof block.firstBytes;
   for (std::size_t i = 0; i < shown; ++i) {
     unsigned char c = block.firstBytes[i];

@@ -1,7 +1,12 @@
 # Pictures: libpng, libjpeg-turbo and giflib decode their formats; BMP has a
-# reader of its own. The Windows build has no pictures yet (see README.md,
+# reader of its own. The Windows build has BMP only so far (see README.md,
 # "On Windows").
 if(WIN32)
+  target_sources(vx_platform PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bmp_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windows/picture_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windows/missing_decoders.cpp)
   return()
 endif()
 find_package(PNG REQUIRED)
@@ -9,6 +14,7 @@ find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
 target_sources(vx_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bmp_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 // The start of the program's own image, placed by the linker.
@@ -13,6 +15,21 @@ extern "C" char __executable_start;
 namespace platform {
 
 void* ProgramImageStart() { return &__executable_start; }
+
+std::vector<std::string> ProgramArguments() {
+  // The process's own record: the arguments as zero-terminated strings.
+  std::ifstream record("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    arguments.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return arguments;
+}
 
 int ProcessorsAllowed() {
   cpu_set_t set;

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // A stand-in for the program's module instance: never null, the same for
 // the whole run.
 void* ProgramImageStart();
+
+// The program's arguments as it was started with them, its name first (the
+// console host runs main() without arguments).
+std::vector<std::string> ProgramArguments();
 
 // The processors this process may run on (its affinity), or 0 when the
 // system does not tell.

@@ -43,5 +43,36 @@ for input in "$work"/inputs/*; do
     fi
   done
 done
-[ "$failed" -eq 0 ] && echo "the same bytes on both systems for $(ls "$work/inputs" | wc -l) inputs"
+[ "$failed" -eq 0 ] && echo "compactor: the same bytes on both systems for $(ls "$work/inputs" | wc -l) inputs"
+
+# vxdraw: the drawings without text (the Windows build has no fonts yet) and
+# without PNG or GIF pictures, drawn off-screen on both systems; the first
+# also against its golden picture.
+scenes=(tests/tools/scripts/lines_and_region.vxdraw fuzz/corpus/script/odd_numbers.vxdraw
+        fuzz/corpus/script/huge_numbers.vxdraw)
+for scene in "${scenes[@]}"; do
+  name=$(basename "$scene" .vxdraw)
+  for side in linux windows; do
+    dir="$work/vxdraw-$side/$name"
+    mkdir -p "$dir"
+    cp "$scene" "$dir/scene.vxdraw"
+    if [ "$side" = linux ]; then
+      (cd "$dir" && env -u DISPLAY "$linux/bin/vxdraw" -o drawn.bmp scene.vxdraw > transcript 2>&1 < /dev/null) || true
+    else
+      (cd "$dir" && env -u DISPLAY wine "$windows/bin/vxdraw.exe" -o drawn.bmp scene.vxdraw > transcript 2>&1 < /dev/null) || true
+    fi
+  done
+  for file in drawn.bmp out.bmp transcript; do
+    [ -e "$work/vxdraw-linux/$name/$file" ] || continue
+    if ! cmp -s "$work/vxdraw-linux/$name/$file" "$work/vxdraw-windows/$name/$file"; then
+      echo "vxdraw differs: $name/$file"
+      failed=1
+    fi
+  done
+done
+if ! cmp -s tests/tools/golden/lines_and_region.bmp "$work/vxdraw-windows/lines_and_region/out.bmp"; then
+  echo "vxdraw under Wine differs from the golden lines_and_region.bmp"
+  failed=1
+fi
+[ "$failed" -eq 0 ] && echo "vxdraw: the same pictures on both systems for ${#scenes[@]} scenes"
 exit "$failed"

@@ -6,9 +6,14 @@ add_library(vxdraw_script STATIC
 vx_layer_headers(vxdraw_script FOLDERS tools/vxdraw)
 
 # The picture of `vxdraw -o`, also used by the guide's examples in the tests.
-find_package(PNG REQUIRED)
+# The Windows build has no PNG library yet: there it writes BMP only.
 add_library(vxdraw_picture_output STATIC ${CMAKE_CURRENT_LIST_DIR}/vxdraw/picture_output.cpp)
-target_link_libraries(vxdraw_picture_output PUBLIC vxdraw_script vx PRIVATE PNG::PNG)
+target_link_libraries(vxdraw_picture_output PUBLIC vxdraw_script vx)
+if(NOT WIN32)
+  find_package(PNG REQUIRED)
+  target_link_libraries(vxdraw_picture_output PRIVATE PNG::PNG)
+  target_compile_definitions(vxdraw_picture_output PRIVATE VX_PNG_OUTPUT=1)
+endif()
 
 add_executable(vxdraw
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/main.cpp

@@ -2,9 +2,18 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace platform {
 
 void* ProgramImageStart() { return GetModuleHandleA(nullptr); }
+
+std::vector<std::string> ProgramArguments() {
+  // The C runtime's split of the command line, as main() would get it.
+  std::vector<std::string> arguments;
+  for (int i = 0; i < __argc; ++i) arguments.emplace_back(__argv[i] ? __argv[i] : "");
+  return arguments;
+}
 
 int ProcessorsAllowed() {
   DWORD_PTR process = 0;

@@ -11,7 +11,9 @@
 #include <iterator>
 #include <vector>
 
+#if VX_PNG_OUTPUT
 #include <png.h>
+#endif
 
 #include "vx/graphics.h"
 
@@ -59,6 +61,12 @@ bool BitmapFileToRgb(const std::vector<std::uint8_t>& file, int& width, int& hei
 // The PNG of `rgb` (height rows of width pixels, top row first); empty when
 // libpng refuses it.
 std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb) {
+#if !VX_PNG_OUTPUT
+  (void)width;
+  (void)height;
+  (void)rgb;
+  return {};  // a build without libpng
+#else
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
@@ -72,6 +80,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
   if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) png.clear();
   png.resize(size);
   return png;
+#endif
 }
 
 std::string Reason() { return std::strerror(errno); }
