@@ -1,7 +1,8 @@
-# Fonts: fontconfig finds faces, FreeType renders them. The Windows build
-# has no faces yet (see README.md, "On Windows").
+# Fonts: fontconfig finds faces, FreeType renders them; on Windows GDI does
+# both (windows/gdi_fonts.cpp).
 if(WIN32)
-  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/fonts.cpp)
+  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/gdi_fonts.cpp ${CMAKE_CURRENT_LIST_DIR}/glyph_ink_store.cpp)
+  target_link_libraries(vx_platform PUBLIC gdi32)
   return()
 endif()
 find_package(Freetype REQUIRED)

@@ -10,6 +10,8 @@
 #if VX_WINDOW_BACKEND_FLTK
 #include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_window_backend.h"
+#elif VX_WINDOW_BACKEND_WIN32
+#include "platform/windows/win32_window_backend.h"
 #endif
 
 namespace platform {
@@ -26,6 +28,10 @@ void UseSessionDisplay() {
   SetOnScreenDesktopQuery(fltk::FltkDesktopSize);
   const char* display = std::getenv("DISPLAY");
   if (display && *display) fltk::InstallFltkMessageBoxes();
+#elif VX_WINDOW_BACKEND_WIN32
+  SetOnScreenWindowFactory(win32::MakeWin32WindowBackend);
+  SetOnScreenDesktopQuery(win32::Win32DesktopSize);
+  win32::InstallWin32MessageBoxes();
 #endif
 }
 

@@ -1,0 +1,333 @@
+// Fonts on Windows: the system's own fonts through GDI. CreateFont finds the
+// face, GetTextMetrics gives its metrics and GetGlyphOutline (GGO_BITMAP) the
+// one-bit glyphs, which are the very glyphs TextOut draws in one-bit colour.
+//
+// All GDI work runs in one memory drawing context under one lock: a context
+// is not safe to share between threads, and the ink store (see
+// platform/glyph_ink_store.h) is shared by every font.
+#include "platform/fonts.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <span>
+#include <string_view>
+
+#include "platform/glyph_ink_store.h"
+#include "platform/windows1252.h"
+
+namespace platform {
+
+namespace {
+
+// The bytes of a text, each as the unsigned value the code page maps.
+std::span<const unsigned char> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+std::recursive_mutex& LibraryLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// The context every font is measured and rendered in; made once, kept for
+// the process (lock held).
+HDC FontContext() {
+  static HDC context = CreateCompatibleDC(nullptr);
+  return context;
+}
+
+GlyphInkStore& InkStore() {
+  static GlyphInkStore store(kGlyphInkBudget);
+  return store;
+}
+
+unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(static_cast<unsigned char>(a[i])) != LowerAscii(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// Faces with the same metrics under other names: a system that lacks one
+// serves its request with another of the same group (a Windows system with
+// the Liberation fonts instead of the core fonts, say).
+constexpr const char* kEquivalentFaces[][4] = {
+    {"Arial", "Liberation Sans", "Arimo", nullptr},
+    {"Times New Roman", "Liberation Serif", "Tinos", nullptr},
+    {"Courier New", "Liberation Mono", "Cousine", nullptr},
+    {"Arial Narrow", "Liberation Sans Narrow", nullptr, nullptr},
+    {"Helvetica", "Nimbus Sans", nullptr, nullptr},
+    {"Times", "Nimbus Roman", nullptr, nullptr},
+    {"Courier", "Nimbus Mono PS", nullptr, nullptr},
+    {"Calibri", "Carlito", nullptr, nullptr},
+    {"Cambria", "Caladea", nullptr, nullptr},
+};
+
+// The names of the group `name` belongs to, without `name` itself.
+std::vector<std::string> EquivalentsOf(const std::string& name) {
+  for (const auto& group : kEquivalentFaces) {
+    bool inGroup = false;
+    for (const char* face : group) inGroup = inGroup || (face && EqualIgnoringCase(face, name));
+    if (!inGroup) continue;
+    std::vector<std::string> others;
+    for (const char* face : group)
+      if (face && !EqualIgnoringCase(face, name)) others.emplace_back(face);
+    return others;
+  }
+  return {};
+}
+
+// A GDI font of the request under the face name `face`. A positive size is a
+// character height (GDI takes it negated), a negative one a cell height.
+HFONT CreateRequestedFont(const FontRequest& request, const std::string& face) {
+  const int size = request.size == 0 ? kDefaultCharacterHeight : request.size;
+  return CreateFontA(-size, 0, 0, 0, request.bold ? FW_BOLD : FW_NORMAL, request.italic ? TRUE : FALSE, FALSE,
+                     FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+}
+
+// The face GDI chose for `font`, and whether it has outlines (a raster font
+// has no glyph outlines to render). Lock held.
+std::string ChosenFace(HFONT font, bool& scalable) {
+  HDC dc = FontContext();
+  HGDIOBJ previous = SelectObject(dc, font);
+  char face[LF_FACESIZE + 1] = "";
+  if (GetTextFaceA(dc, sizeof face, face) <= 0) face[0] = '\0';
+  scalable = GetOutlineTextMetricsA(dc, 0, nullptr) != 0;
+  SelectObject(dc, previous);
+  return face;
+}
+
+// Each glyph bitmap of GetGlyphOutline: rows top first, each a multiple of
+// 32 bits, the leftmost pixel in the most significant bit.
+constexpr MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+
+}  // namespace
+
+// The GDI font of one Font.
+class FontFace {
+ public:
+  HFONT font = nullptr;
+  ~FontFace() {
+    if (font) DeleteObject(font);
+  }
+};
+
+struct Font::GlyphMetrics {
+  bool known = false;
+  int advance = 0;  // pixels
+  int left = 0;     // ink's left edge relative to the pen
+  int top = 0;      // ink's top row above the baseline
+  int width = 0;
+  int rows = 0;
+};
+
+Font::Font() : face_(std::make_unique<FontFace>()) {}
+
+Font::~Font() {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  for (auto& slot : ink_) InkStore().Release(slot);
+  face_.reset();
+}
+
+std::size_t Font::GlyphInkBytes() {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  return InkStore().bytes();
+}
+
+std::unique_ptr<Font> Font::Open(const FontRequest& request) {
+  if (request.faceName.size() > kMaxFaceNameLength) return nullptr;
+  if (request.size > kMaxFontPixelSize || request.size < -kMaxFontPixelSize) return nullptr;
+  // GDI keeps face names of LF_FACESIZE bytes with their zero: a longer name
+  // would be cut and could name another face; no face has such a name.
+  if (request.faceName.size() >= LF_FACESIZE) return nullptr;
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  if (!FontContext()) return nullptr;
+
+  // The face as asked for, else one of its equivalents; GDI gives some face
+  // for any name, so the one it chose is checked.
+  const std::vector<std::string> equivalents = EquivalentsOf(request.faceName);
+  std::vector<std::string> tries{request.faceName};
+  tries.insert(tries.end(), equivalents.begin(), equivalents.end());
+  std::unique_ptr<Font> font(new Font());
+  for (const std::string& face : tries) {
+    HFONT made = CreateRequestedFont(request, face);
+    if (!made) continue;
+    bool scalable = false;
+    const std::string chosen = ChosenFace(made, scalable);
+    bool accepted = request.faceName.empty() || EqualIgnoringCase(chosen, request.faceName) ||
+                    std::any_of(equivalents.begin(), equivalents.end(),
+                                [&](const std::string& e) { return EqualIgnoringCase(e, chosen); });
+    if (!accepted || !scalable || chosen.empty()) {
+      DeleteObject(made);
+      continue;
+    }
+    font->face_->font = made;
+    font->fileFamily_ = chosen;
+    break;
+  }
+  if (!font->face_->font) return nullptr;
+
+  HDC dc = FontContext();
+  HGDIOBJ previous = SelectObject(dc, font->face_->font);
+  TEXTMETRICA tm{};
+  const bool measured = GetTextMetricsA(dc, &tm) != 0;
+  SelectObject(dc, previous);
+  if (!measured || tm.tmHeight <= 0) return nullptr;
+  font->metrics_.ascent = tm.tmAscent;
+  font->metrics_.descent = tm.tmDescent;
+  font->metrics_.internalLeading = tm.tmInternalLeading;
+  font->metrics_.externalLeading = tm.tmExternalLeading;
+  font->metrics_.cellHeight = tm.tmHeight;
+  font->faceName_ = request.faceName.empty() ? font->fileFamily_ : request.faceName;
+  font->glyphs_.resize(256);
+  return font;
+}
+
+bool Font::LoadGlyph(unsigned char byte) const {
+  GlyphMetrics& glyph = glyphs_[byte];
+  glyph.known = true;
+  HDC dc = FontContext();
+  HGDIOBJ previous = SelectObject(dc, face_->font);
+  // The byte's character of code page 1252, whatever the system's own code
+  // page is.
+  const UINT character = static_cast<UINT>(Windows1252CodePoint(byte));
+  GLYPHMETRICS gm{};
+  const DWORD bytes = GetGlyphOutlineW(dc, character, GGO_BITMAP, &gm, 0, nullptr, &kIdentity);
+  bool loaded = bytes != GDI_ERROR;
+  std::vector<std::uint8_t> bitmap;
+  if (loaded && bytes > 0) {
+    bitmap.resize(bytes);
+    loaded = GetGlyphOutlineW(dc, character, GGO_BITMAP, &gm, bytes, bitmap.data(), &kIdentity) != GDI_ERROR;
+  }
+  SelectObject(dc, previous);
+  if (!loaded) return false;
+  glyph.advance = gm.gmCellIncX;
+  // A glyph without ink (a space) still reports a 1 x 1 box, but no bytes.
+  if (bytes == 0) return true;
+  glyph.left = gm.gmptGlyphOrigin.x;
+  glyph.top = gm.gmptGlyphOrigin.y;
+  glyph.width = static_cast<int>(gm.gmBlackBoxX);
+  glyph.rows = static_cast<int>(gm.gmBlackBoxY);
+  if (glyph.width == 0 || glyph.rows == 0) return true;
+  const std::size_t sourcePitch = (static_cast<std::size_t>(glyph.width) + 31) / 32 * 4;
+  if (sourcePitch * static_cast<std::size_t>(glyph.rows) > bitmap.size()) {
+    glyph.width = glyph.rows = 0;
+    return false;
+  }
+  auto ink = std::make_unique<GlyphInk>();
+  ink->pitch = (glyph.width + 7) / 8;
+  ink->rows = glyph.rows;
+  ink->bits.resize(static_cast<std::size_t>(ink->pitch) * static_cast<std::size_t>(glyph.rows));
+  for (int y = 0; y < glyph.rows; ++y)
+    std::memcpy(ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch),
+                bitmap.data() + static_cast<std::size_t>(y) * sourcePitch,
+                static_cast<std::size_t>(ink->pitch));
+  InkStore().Put(ink_[byte], std::move(ink));
+  return true;
+}
+
+const Font::GlyphMetrics& Font::MetricsFor(unsigned char byte) const {
+  const GlyphMetrics& glyph = glyphs_[byte];
+  if (!glyph.known) LoadGlyph(byte);
+  return glyph;
+}
+
+const GlyphInk* Font::InkFor(unsigned char byte) const {
+  const GlyphMetrics& glyph = MetricsFor(byte);
+  if (glyph.width == 0 || glyph.rows == 0) return nullptr;
+  if (!ink_[byte]) LoadGlyph(byte);  // given up for the budget: rendered again
+  GlyphInk* ink = ink_[byte].get();
+  if (ink) InkStore().Touch(*ink);
+  return ink;
+}
+
+long long Font::TextWidth(std::string_view text) const {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  long long width = 0;
+  for (unsigned char c : AsBytes(text)) width += MetricsFor(c).advance;
+  return width;
+}
+
+TextExtent Font::Extent(std::string_view text) const {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  TextExtent extent;
+  bool anyInk = false;
+  // Invariant: penX is the box column where the next glyph's origin lies.
+  long long penX = 0;
+  for (unsigned char c : AsBytes(text)) {
+    const GlyphMetrics& glyph = MetricsFor(c);
+    if (glyph.width > 0 && glyph.rows > 0) {
+      const long long left = penX + glyph.left;
+      const int top = metrics_.ascent - glyph.top;
+      if (!anyInk) {
+        extent.inkLeft = left, extent.inkRight = left + glyph.width;
+        extent.inkTop = top, extent.inkBottom = top + glyph.rows;
+        anyInk = true;
+      } else {
+        extent.inkLeft = std::min(extent.inkLeft, left);
+        extent.inkRight = std::max(extent.inkRight, left + glyph.width);
+        extent.inkTop = std::min(extent.inkTop, top);
+        extent.inkBottom = std::max(extent.inkBottom, top + glyph.rows);
+      }
+    }
+    penX += glyph.advance;
+  }
+  extent.width = penX;
+  return extent;
+}
+
+TextMask Font::RenderMask(std::string_view text, long long firstColumn, int columns, int firstRow,
+                          int rows) const {
+  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
+  TextMask mask;
+  mask.left = firstColumn;
+  mask.top = firstRow;
+  mask.width = std::max(0, columns);
+  mask.height = std::max(0, rows);
+  mask.bits.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
+  const long long windowRight = firstColumn + mask.width;
+  const int windowBottom = firstRow + mask.height;
+  long long penX = 0;
+  for (unsigned char c : AsBytes(text)) {
+    const GlyphMetrics& glyph = MetricsFor(c);
+    const long long glyphLeft = penX + glyph.left;
+    penX += glyph.advance;
+    const int glyphTop = metrics_.ascent - glyph.top;
+    if (glyphLeft >= windowRight || glyphLeft + glyph.width <= firstColumn) continue;
+    if (glyphTop >= windowBottom || glyphTop + glyph.rows <= firstRow) continue;
+    const GlyphInk* ink = InkFor(c);
+    if (!ink) continue;
+    // Only the part of the glyph inside the window is set.
+    const int x0 = static_cast<int>(std::max(0LL, firstColumn - glyphLeft));
+    const int x1 = static_cast<int>(std::min<long long>(glyph.width, windowRight - glyphLeft));
+    const int y0 = std::max(0, firstRow - glyphTop), y1 = std::min(glyph.rows, windowBottom - glyphTop);
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* in = ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch);
+      std::uint8_t* out =
+          mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) * static_cast<std::size_t>(mask.width);
+      // The mask column of the glyph's column 0 may lie left of the mask, so
+      // it is added to x (which starts at x0) and never to the pointer alone.
+      const long long shift = glyphLeft - firstColumn;
+      for (int x = x0; x < x1; ++x) out[shift + x] |= (in[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+  }
+  return mask;
+}
+
+TextMask Font::RenderMask(std::string_view text) const {
+  const TextExtent e = Extent(text);
+  const int top = e.DrawnTop();
+  return RenderMask(text, e.DrawnLeft(), static_cast<int>(e.DrawnRight() - e.DrawnLeft()), top,
+                    e.DrawnBottom(metrics_.cellHeight) - top);
+}
+
+// GDI has no fontconfig to keep open.
+void KeepFontconfigOpenAtExit() {}
+
+}  // namespace platform
