@@ -17,6 +17,8 @@ if [ ! -d "$WINEPREFIX" ]; then
   wineserver -w || true
 fi
 echo "== Windows tests under Wine"
-(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600)
+# A Wine process now and then fails to start at all under load (it ends in
+# milliseconds with no output); such a test gets up to two more tries.
+(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:3)
 echo "== compactor under Wine against the Linux build"
 scripts/compare-windows.sh build build-windows

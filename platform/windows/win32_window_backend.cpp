@@ -751,6 +751,12 @@ bool PresentOwnedByWindow(const std::string& text, const std::string& title, Mes
 
 std::unique_ptr<WindowBackend> MakeWin32WindowBackend() {
   if (!GetDesktopWindow()) return nullptr;
+  // A session without a desktop to show windows on (a service, or Wine with
+  // no display) refuses every window: the drawing then stays off-screen.
+  HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  if (!probe) return nullptr;
+  DestroyWindow(probe);
   return std::make_unique<Win32WindowBackend>();
 }
 
