@@ -1,9 +1,8 @@
 #include "app/file_openers.h"
 
-#include <sys/stat.h>
-
 #include <iostream>
 
+#include "platform/files.h"
 #include "vx/support.h"
 
 namespace {
@@ -21,14 +20,6 @@ std::string ReadFileName(const char* openerName) {
 
 void RefuseName(const std::string& answer) {
   std::cout << "Cannot open the file named \"" << answer << "\". Please try again." << std::endl;
-}
-
-// True when both names exist and lead to the same file (same device and
-// inode), however they are spelled: ./in, /abs/in, a hard or symbolic link.
-bool NameTheSameFile(const std::string& first, const std::string& second) {
-  struct stat firstInfo, secondInfo;
-  if (stat(first.c_str(), &firstInfo) != 0 || stat(second.c_str(), &secondInfo) != 0) return false;
-  return firstInfo.st_dev == secondInfo.st_dev && firstInfo.st_ino == secondInfo.st_ino;
 }
 
 // The prompt loop both openers share: ask, refuse the shared name (and what
@@ -60,6 +51,6 @@ void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedNa
 void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName) {
   // Checked before opening: the open would already have cut the file.
   OpenPrompting(prompt, stream, sharedName, "OpenOutputFile", [&sharedName](const std::string& answer) {
-    return NameTheSameFile(sharedName, answer);
+    return platform::NameTheSameFile(sharedName, answer);
   });
 }

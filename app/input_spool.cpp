@@ -1,31 +1,13 @@
 #include "app/input_spool.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/unnamed_file.h"
 #include "bitstream/read_block.h"
 #include "huffman/limits.h"
+#include "platform/files.h"
 #include "vx/support.h"
-
-namespace {
-
-bool WriteAll(int fd, const unsigned char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t written = write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    length -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool CanReadTwice(ibitstream& input) {
   return input.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in) != std::streampos(-1);
@@ -33,7 +15,7 @@ bool CanReadTwice(ibitstream& input) {
 
 void TakeIntoTemporaryFile(ibitstream& input, const char* failure, const char* inputName, bool limited) {
   const std::string cannotStore = std::string(failure) + " Cannot keep a temporary copy of the " + inputName + ".";
-  int fd = OpenUnnamedTemporaryFile();
+  int fd = platform::OpenUnnamedTemporaryFile();
   if (fd < 0) FatalError(cannotStore);
 
   std::vector<unsigned char> block(kCountBlockSize);
@@ -43,13 +25,13 @@ void TakeIntoTemporaryFile(ibitstream& input, const char* failure, const char* i
     if (got <= 0) break;
     total += static_cast<uint64_t>(got);
     if (limited && total >= kInputLimit) FatalError(InputTooLargeMessage(failure));
-    if (!WriteAll(fd, block.data(), static_cast<size_t>(got))) FatalError(cannotStore);
+    if (!platform::WriteAllToFile(fd, block.data(), static_cast<size_t>(got))) FatalError(cannotStore);
   }
   if (input.bad()) FatalError(std::string(failure) + " Cannot read the " + inputName + ".");
 
   input.close();
   input.clear();
-  input.open(DescriptorPath(fd).c_str());
-  close(fd);
+  input.open(platform::TemporaryFilePath(fd).c_str());
+  platform::CloseTemporaryFile(fd);
   if (input.fail()) FatalError(cannotStore);
 }

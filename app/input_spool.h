@@ -10,7 +10,7 @@
 bool CanReadTwice(ibitstream& input);
 
 // Copies the rest of `input` into an unnamed temporary file (in $TMPDIR, else
-// /tmp) and reopens `input` on that file, at its start. Ends the process
+// the system's folder for them) and reopens `input` on that file, at its start. Ends the process
 // through FatalError, with `failure` ("Compression failed.") first and the
 // input called `inputName` ("input file"), when the input cannot be read,
 // reaches the input size limit (if `limited`), or the copy cannot be written.

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/held_file.h"
+
 class OutputLink {
  public:
   // Takes hold of the file `name` leads to now (right after it was opened).
@@ -24,6 +26,5 @@ class OutputLink {
   bool regularFile() const;
 
  private:
-  int fd;  // a path-only descriptor of the file, or -1
-  bool vanished = false;
+  platform::HeldFile held;
 };

@@ -1,13 +1,10 @@
 #include "app/output_spool.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
-#include "app/unnamed_file.h"
+#include "platform/files.h"
 #include "vx/support.h"
 
 namespace {
@@ -21,9 +18,9 @@ std::atomic<OutputSpool*> pending{nullptr};
 OutputSpool::OutputSpool(obitstream& target, bool direct, const char* failure)
     : output(target), cannotWrite(failure) {
   if (direct) return;
-  fd = OpenUnnamedTemporaryFile();
+  fd = platform::OpenUnnamedTemporaryFile();
   if (fd < 0) FatalError(cannotWrite);
-  temporary.open(DescriptorPath(fd).c_str());
+  temporary.open(platform::TemporaryFilePath(fd).c_str());
   if (temporary.fail()) FatalError(cannotWrite);
   static const bool registered = std::atexit(HandOverAtExit) == 0;
   (void)registered;
@@ -32,13 +29,16 @@ OutputSpool::OutputSpool(obitstream& target, bool direct, const char* failure)
 
 OutputSpool::~OutputSpool() {
   if (pending == this) pending = nullptr;
-  if (fd >= 0) close(fd);
+  if (fd >= 0) platform::CloseTemporaryFile(fd);
 }
 
 void OutputSpool::HandOverAtExit() {
   OutputSpool* spool = pending.exchange(nullptr);
   std::int64_t written = 0;
-  if (spool != nullptr) spool->handOver(written);
+  if (spool == nullptr) return;
+  spool->handOver(written);
+  platform::CloseTemporaryFile(spool->fd);
+  spool->fd = -1;
 }
 
 bool OutputSpool::handOver(std::int64_t& written) {
@@ -46,8 +46,7 @@ bool OutputSpool::handOver(std::int64_t& written) {
   if (temporary.fail()) return false;
   std::vector<char> block(1 << 16);
   for (;;) {
-    ssize_t got = pread(fd, block.data(), block.size(), written);
-    if (got < 0 && errno == EINTR) continue;
+    std::int64_t got = platform::ReadFileAt(fd, block.data(), block.size(), written);
     if (got < 0) return false;
     if (got == 0) break;
     output.write(block.data(), got);

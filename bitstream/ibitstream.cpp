@@ -1,7 +1,6 @@
 #include "bitstream/ibitstream.h"
 
-#include <sys/stat.h>
-
+#include "platform/files.h"
 #include "vx/support.h"
 
 ibitstream::ibitstream() : bitIndex(8), currentByte(0), recordedPosition(0) {}
@@ -10,8 +9,7 @@ void ibitstream::open(const char* filename) {
   std::ifstream::open(filename, std::ios::in | std::ios::binary);
   // A directory opens for reading on this platform but holds no bytes to
   // read: refuse it like any file that cannot be opened.
-  struct stat status;
-  if (is_open() && stat(filename, &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (is_open() && platform::IsFolder(filename)) {
     std::ifstream::close();
     setstate(std::ios::failbit);
   }

@@ -60,6 +60,20 @@ foreach(entry ${VX_MAN_PAGES})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${VX_MAN_OUTPUTS})
 
+# On Windows one zip of everything: the programs, the static libraries, the
+# headers and the CMake package (`cpack` in build-windows/).
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME vx240)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_VENDOR "VX240")
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+  set(CPACK_COMPONENTS_ALL library programs)
+  include(CPack)
+  return()
+endif()
+
 # The Debian packages. Their dependencies are what the programs load (found
 # by dpkg-shlibdeps), what a program built on the library links with, and
 # the fonts behind the default faces.

@@ -1,17 +1,18 @@
 // The graphics window's procedure with its menu commands, the window title,
 // saving the picture, and the tear-down.
-#include <sys/utsname.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "graphics/graphics_state.h"
 #include "graphics/window_thread.h"
 #include "host/graphics_link.h"
 #include "platform/bitmap_file.h"
 #include "platform/message_box.h"
+#include "platform/system_info.h"
 #include "vx/graphics.h"
 #include "vx/host.h"
 #include "vx/support.h"
@@ -173,15 +174,14 @@ void SavePictureFile() {
 }
 
 void ShowSystemInfo() {
-  // The kernel's release stands for the system version.
+  // The system's version (on Linux the kernel's release stands for it).
   int major = 0;
   int minor = 0;
-  utsname names{};
-  if (uname(&names) == 0) std::sscanf(names.release, "%d.%d", &major, &minor);
+  platform::ReadSystemVersion(major, minor);
   char version[32];
   std::snprintf(version, sizeof version, "%d.%d", major, minor);
-  char directory[PATH_MAX + 1] = "";
-  if (getcwd(directory, sizeof directory) == nullptr) directory[0] = '\0';
+  std::error_code failed;
+  std::string directory = std::filesystem::current_path(failed).string();
   const char* codebase = IsNtPlatform(0) ? "NT" : "9x";
   std::string text = std::string("Windows version: ") + version + "\nWindows codebase: " + codebase +
                      "\nCurrent directory: " + directory + "\n";

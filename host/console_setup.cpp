@@ -1,12 +1,8 @@
-// The program's console on this platform: the terminal it runs in (see
+// The program's console: the terminal it runs in, or the Win32 console (see
 // platform/console.h), and the console services the graphics library uses.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
-#include <sys/utsname.h>
-#include <system_error>
 
 #include "host/console_host.h"
 #include "host/host_start.h"
@@ -15,12 +11,17 @@
 #include "platform/console_reads.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "platform/system_info.h"
 
 void* programInstance = nullptr;
 ConsoleWindowId consoleWindow = 0;
 
 namespace {
 
+constexpr int kConsoleColumns = 80;
+constexpr int kConsoleHistoryRows = 2000;  // the NT family's history; 50 elsewhere
+constexpr int kConsoleOlderHistoryRows = 50;
+constexpr int kConsoleFirstRows = 25;
 constexpr std::size_t kTitleBufferSize = 399;  // the title reader's buffer, its zero included
 
 std::mutex titleLock;
@@ -54,6 +55,9 @@ bool SetUpConsole() {
     int columns = 0;
     if (platform::ReadConsoleSize(rows, columns)) {
       platform::SetConsoleColors();
+      platform::SetConsoleBufferSize(kConsoleColumns,
+                                     IsNtPlatform(0) ? kConsoleHistoryRows : kConsoleOlderHistoryRows,
+                                     kConsoleFirstRows);
     } else {
       ReportApiFailure("GetConsoleScreenBufferInfo");
     }
@@ -73,19 +77,17 @@ bool SetUpConsole() {
   return true;
 }
 
-ConsoleWindowId FindConsoleWindow() {
-  const char* announced = std::getenv("WINDOWID");
-  if (!announced || *announced < '0' || *announced > '9') return 0;
-  char* end = nullptr;
-  unsigned long id = std::strtoul(announced, &end, 0);
-  return *end == '\0' ? id : 0;
-}
+ConsoleWindowId FindConsoleWindow() { return platform::FindConsoleWindowId(); }
 
-void FitConsoleWindow(int) {
+void FitConsoleWindow(int rows) {
   if (!platform::ConsoleIsTerminal()) return;
-  int rows = 0;
+  int shownRows = 0;
   int columns = 0;
-  if (!platform::ReadConsoleSize(rows, columns)) ReportApiFailure("GetConsoleWindowInfo");
+  if (!platform::ReadConsoleSize(shownRows, columns)) {
+    ReportApiFailure("GetConsoleWindowInfo");
+    return;
+  }
+  if (!platform::ShowConsoleRows(rows)) ReportApiFailure("SetConsoleWindowInfo");
 }
 
 bool IsConsoleReadPending() {
@@ -106,19 +108,18 @@ std::string GetConsoleTitleText() {
 }
 
 bool IsNtPlatform(int requireVersion4) {
-  utsname system{};
   int major = 0;
   int minor = 0;
-  if (::uname(&system) == 0) std::sscanf(system.release, "%d.%d", &major, &minor);
+  platform::ReadSystemVersion(major, minor);
   char line[64];
-  int used = std::snprintf(line, sizeof line, "Kernel version: %d.%d\n", major, minor);
+  int used = std::snprintf(line, sizeof line, "%s version: %d.%d\n", platform::SystemVersionName(),
+                           major, minor);
   platform::WriteDebugOutput(std::string_view(line, static_cast<std::size_t>(used)));
   return requireVersion4 == 0;
 }
 
 void ReportApiFailure(const char* name) {
-  int error = errno;  // before anything here can change it
-  std::string reason = std::system_category().message(error);
+  std::string reason = platform::LastFailureText();  // before anything here can change it
   std::string report = "ZIZAR: (FAIL)";
   report += name;
   report += ": ";

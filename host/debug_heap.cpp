@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/aligned_memory.h"
 #include "platform/debug_output.h"
 #include "vx/support.h"
 
@@ -59,6 +60,7 @@ struct LiveBlock {
   std::size_t size;
   std::uint64_t serial;  // allocation order, from 1
   bool client;
+  bool aligned;  // `raw` came from platform::AllocateAligned
 };
 
 struct Registry {
@@ -115,7 +117,7 @@ HeapFault CheckAllBlocks() {
 [[noreturn]] void FailHeapCheck(const HeapFault& fault) {
   heapFlags.store(0);
   char address[32];
-  std::snprintf(address, sizeof address, "%p", fault.user);
+  std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(fault.user));
   FatalError(std::string("Heap check failed. Memory ") +
              (fault.beforeStart ? "before the start" : "after the end") + " of block " +
              std::to_string(fault.serial) + " (" + std::to_string(fault.size) + " bytes at " +
@@ -138,15 +140,15 @@ void* AllocateTracked(std::size_t size, std::size_t alignment, int flags) {
   void* raw = nullptr;
   if (alignment <= kDefaultAlignment) {
     raw = std::malloc(total);
-  } else if (::posix_memalign(&raw, alignment, total) != 0) {
-    raw = nullptr;
+  } else {
+    raw = platform::AllocateAligned(total, alignment);
   }
   if (!raw) return nullptr;
   unsigned char* user = static_cast<unsigned char*>(raw) + front;
   std::memset(user - kGuardSize, kGuardByte, kGuardSize);
   std::memset(user, kFreshByte, size);
   std::memset(user + size, kGuardByte, kGuardSize);
-  LiveBlock block{user, raw, size, nextSerial++, clientPeriodOpen.load()};
+  LiveBlock block{user, raw, size, nextSerial++, clientPeriodOpen.load(), alignment > kDefaultAlignment};
   registry->slots.push_back(block);
   registry->indexOf.emplace(user, registry->slots.size() - 1);
   return user;
@@ -175,7 +177,11 @@ bool ReleaseTracked(void* p) {
   registry->slots.pop_back();
   hold.unlock();
   std::memset(block.user, kDeadByte, block.size);
-  std::free(block.raw);
+  if (block.aligned) {
+    platform::ReleaseAligned(block.raw);
+  } else {
+    std::free(block.raw);
+  }
   return true;
 }
 
@@ -189,8 +195,8 @@ __attribute__((noinline)) void* AllocateSlowly(std::size_t size, std::size_t ali
       p = AllocateTracked(size, alignment, flags);
     } else if (alignment <= kDefaultAlignment) {
       p = std::malloc(size);
-    } else if (::posix_memalign(&p, alignment, size) != 0) {
-      p = nullptr;
+    } else {
+      p = platform::AllocateAligned(size, alignment);
     }
     if (p) return p;
     std::new_handler handler = std::get_new_handler();
@@ -221,6 +227,14 @@ inline void Release(void* p) noexcept {
   std::free(p);
 }
 
+// For the over-aligned forms of delete: their blocks came from
+// AllocateAligned unless the registry holds them.
+inline void ReleaseOverAligned(void* p, std::align_val_t alignment) noexcept {
+  if (static_cast<std::size_t>(alignment) <= kDefaultAlignment) return Release(p);
+  if (everTracked.load(std::memory_order_relaxed) && p && ReleaseTracked(p)) return;
+  platform::ReleaseAligned(p);
+}
+
 // A leaked block as the report shows it, copied while the registry is held:
 // the lines are written without the lock, as the channel may allocate.
 struct LeakedBlock {
@@ -232,8 +246,8 @@ struct LeakedBlock {
 
 void WriteLeakLine(const LeakedBlock& block) {
   char line[200];
-  int used = std::snprintf(line, sizeof line, "ZIZAR:   block %" PRIu64 ", %zu bytes at %p: <",
-                           block.serial, block.size, block.user);
+  int used = std::snprintf(line, sizeof line, "ZIZAR:   block %" PRIu64 ", %zu bytes at 0x%" PRIxPTR ": <",
+                           block.serial, block.size, reinterpret_cast<std::uintptr_t>(block.user));
   std::size_t shown = block.size < sizeof block.firstBytes ? block.size : sizeof block.firstBytes;
   for (std::size_t i = 0; i < shown; ++i) {
     unsigned char c = block.firstBytes[i];
@@ -342,9 +356,9 @@ void operator delete(void* p, std::size_t) noexcept { Release(p); }
 void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t alignment) noexcept { ReleaseOverAligned(p, alignment); }
+void operator delete[](void* p, std::align_val_t alignment) noexcept { ReleaseOverAligned(p, alignment); }
+void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept { ReleaseOverAligned(p, alignment); }
+void operator delete[](void* p, std::size_t, std::align_val_t alignment) noexcept { ReleaseOverAligned(p, alignment); }
+void operator delete(void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept { ReleaseOverAligned(p, alignment); }
+void operator delete[](void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept { ReleaseOverAligned(p, alignment); }

@@ -9,12 +9,9 @@
 #include "host/host_start.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "platform/system_info.h"
 #include "platform/window.h"
 #include "vx/host.h"
-
-// The start of the program's own image, placed by the linker: the nearest
-// thing to a module instance handle, and never null.
-extern "C" char __executable_start;
 
 namespace {
 
@@ -54,7 +51,7 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
     ShowLibraryInfo();
     return 0;
   }
-  programInstance = &__executable_start;
+  programInstance = platform::ProgramImageStart();
   if (!SetUpConsole()) {
     platform::MessageBoxStyle style;
     style.icon = platform::MessageBoxIcon::Warning;

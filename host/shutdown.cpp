@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <stdio_ext.h>
 #include <thread>
 
 #include "host/console_host.h"
@@ -34,7 +33,7 @@ void PromptForExit() {
   platform::ShowConsolePrompt(kExitPrompt);
   // Only what the stream itself holds is dropped; a line typed ahead and
   // still waiting in the terminal ends the wait at once.
-  __fpurge(stdin);
+  platform::DropBufferedInput();
   {
     platform::ConsoleReadScope waiting;
     std::getchar();

@@ -1,23 +1,18 @@
 #include "huffman/codec_threads.h"
 
-#include <sched.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/system_info.h"
 
 namespace {
 
 std::atomic<int> overridden{0};
 
 int AffinityThreads() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    int count = CPU_COUNT(&set);
-    if (count > 0) return count;
-  }
+  if (int count = platform::ProcessorsAllowed(); count > 0) return count;
   unsigned hardware = std::thread::hardware_concurrency();
   return hardware > 0 ? static_cast<int>(hardware) : 1;
 }

@@ -4,8 +4,6 @@
 // blocks. With more than one thread and a large enough input, both passes
 // run on every thread (ParallelEncoder). The bytes written are exactly those
 // of writing each bit with writebit.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -25,6 +23,7 @@
 #include "huffman/parallel_encoder.h"
 #include "huffman/parallel_limits.h"
 #include "huffman/worker_pool.h"
+#include "platform/files.h"
 #include "vx/support.h"
 
 namespace {
@@ -65,11 +64,8 @@ int64_t LengthOf(ibitstream& input) {
 // Reads the file at `fd` at given offsets, on any thread; -1 at a read error.
 OffsetSource FileAt(int fd) {
   return [fd](uint64_t offset, unsigned char* to, size_t length) -> long {
-    for (;;) {
-      ssize_t got = pread(fd, to, length, static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      return got < 0 ? -1 : static_cast<long>(got);
-    }
+    std::int64_t got = platform::ReadFileAt(fd, to, length, static_cast<std::int64_t>(offset));
+    return got < 0 ? -1 : static_cast<long>(got);
   };
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "huffman/segment_decoder.h"
 #include "huffman/worker_pool.h"
@@ -177,9 +178,15 @@ ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const Pie
         }
         if (next == count) return finish(How::stopped);
         Segment& other = segments[static_cast<size_t>(next)];
+#if defined(_WIN32)
+        // The atomic wait of mingw-w64's library (GCC 12, no futex beneath
+        // it) can miss a wake-up and sleep for ever: there the wait yields.
+        while (other.windowRound.load(std::memory_order_acquire) != round) std::this_thread::yield();
+#else
         for (uint64_t seen; (seen = other.windowRound.load(std::memory_order_acquire)) != round;) {
           other.windowRound.wait(seen, std::memory_order_acquire);
         }
+#endif
         // Code by code until a boundary the next decoder met, or past its window.
         while (decoder.pos <= other.windowEnd) {
           if (other.marked(decoder.pos)) {

@@ -80,6 +80,7 @@ CountResult CountInParallel(const OffsetSource& source, uint64_t expected, Worke
 
 EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length, const PieceSink& sink) {
   const size_t slices = static_cast<size_t>(std::max(1, pool.size())) * kSlicesPerThread;
+  const uint64_t batchBytes = uint64_t{slices} * kSliceBytes;
   struct Slice {
     long length = 0;      // bytes read, -1 if the read failed
     uint64_t bits = 0;    // bits this slice's bytes produce
@@ -89,29 +90,55 @@ EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length
     size_t outBytes = 0;  // bytes of out in use, the last one possibly partial
     unsigned endCount = 0;
   };
+  // Two batches at a time: one is encoded while the next is read and
+  // counted, in the same job, so that a job ends once per batch.
   std::vector<Slice> sets[2] = {std::vector<Slice>(slices), std::vector<Slice>(slices)};
-  std::vector<unsigned char> batch(slices * kSliceBytes);
+  std::vector<unsigned char> batches[2] = {std::vector<unsigned char>(slices * kSliceBytes),
+                                           std::vector<unsigned char>(slices * kSliceBytes)};
+  auto slicesOf = [&](uint64_t start) {
+    return start >= length ? 0
+                           : static_cast<int>(std::min<uint64_t>(slices, (length - start + kSliceBytes - 1) / kSliceBytes));
+  };
+  // Reads and counts slice `slice` of the batch from `start`, into set `which`.
+  auto prepare = [&](int which, uint64_t start, int slice) {
+    Slice& s = sets[which][static_cast<size_t>(slice)];
+    uint64_t from = start + uint64_t(slice) * kSliceBytes;
+    size_t wanted = static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - from));
+    unsigned char* data = batches[which].data() + static_cast<size_t>(slice) * kSliceBytes;
+    s.length = ReadSlice(source, from, data, wanted);
+    s.bits = 0;
+    if (s.length <= 0) return;
+    uint64_t histogram[256] = {};
+    AddHistogram(data, static_cast<size_t>(s.length), histogram);
+    for (int v = 0; v < 256; v++) s.bits += histogram[v] * table.codes[v].length;
+  };
+  // Packs slice `slice` of set `which` at its place within its first byte.
+  auto pack = [&](int which, int slice) {
+    Slice& s = sets[which][static_cast<size_t>(slice)];
+    CodePacker packer(s.out.data(), 0, s.shift);
+    const unsigned char* data = batches[which].data() + static_cast<size_t>(slice) * kSliceBytes;
+    s.encoded = packer.encode(data, static_cast<size_t>(s.length), table);
+    if (s.encoded < static_cast<size_t>(s.length)) {
+      // Stopped early: the bytes in use are those packed so far.
+      if (packer.count > 0) *packer.to = static_cast<unsigned char>(packer.bits);
+      s.outBytes = static_cast<size_t>(packer.to - s.out.data()) + (packer.count > 0 ? 1 : 0);
+      s.endCount = packer.count;
+    } else {
+      s.endCount = static_cast<unsigned>((s.shift + s.bits) % 8);
+    }
+  };
+
   EncodeResult result;
   uint64_t carry = 0;  // the byte in progress
   unsigned carryBits = 0;
   int current = 0;
-  for (uint64_t batchStart = 0; batchStart < length; batchStart += slices * kSliceBytes) {
+  {
+    int count = slicesOf(0);
+    pool.run(count, [&](int slice) { prepare(0, 0, slice); });
+  }
+  for (uint64_t batchStart = 0; batchStart < length; batchStart += batchBytes) {
     std::vector<Slice>& set = sets[current];
-    const int count = static_cast<int>(
-        std::min<uint64_t>(slices, (length - batchStart + kSliceBytes - 1) / kSliceBytes));
-    // Every slice read and counted: the bits it produces.
-    pool.run(count, [&](int slice) {
-      Slice& s = set[static_cast<size_t>(slice)];
-      uint64_t from = batchStart + uint64_t(slice) * kSliceBytes;
-      size_t wanted = static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - from));
-      unsigned char* data = batch.data() + static_cast<size_t>(slice) * kSliceBytes;
-      s.length = ReadSlice(source, from, data, wanted);
-      s.bits = 0;
-      if (s.length <= 0) return;
-      uint64_t histogram[256] = {};
-      AddHistogram(data, static_cast<size_t>(s.length), histogram);
-      for (int v = 0; v < 256; v++) s.bits += histogram[v] * table.codes[v].length;
-    });
+    const int count = slicesOf(batchStart);
     // The slices up to the first one that failed or came short.
     int usable = 0;
     bool ended = false;
@@ -130,19 +157,13 @@ EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length
       if (s.out.size() < s.outBytes + 16) s.out.resize(s.outBytes + 16);
       shift = static_cast<unsigned>((shift + s.bits) % 8);
     }
-    // Every slice packed at its place within its first byte.
-    pool.run(usable, [&](int slice) {
-      Slice& s = set[static_cast<size_t>(slice)];
-      CodePacker packer(s.out.data(), 0, s.shift);
-      const unsigned char* data = batch.data() + static_cast<size_t>(slice) * kSliceBytes;
-      s.encoded = packer.encode(data, static_cast<size_t>(s.length), table);
-      if (s.encoded < static_cast<size_t>(s.length)) {
-        // Stopped early: the bytes in use are those packed so far.
-        if (packer.count > 0) *packer.to = static_cast<unsigned char>(packer.bits);
-        s.outBytes = static_cast<size_t>(packer.to - s.out.data()) + (packer.count > 0 ? 1 : 0);
-        s.endCount = packer.count;
+    const bool last = ended || result.readFailed;
+    const int next = last ? 0 : slicesOf(batchStart + batchBytes);
+    pool.run(usable + next, [&](int task) {
+      if (task < usable) {
+        pack(current, task);
       } else {
-        s.endCount = static_cast<unsigned>((s.shift + s.bits) % 8);
+        prepare(current ^ 1, batchStart + batchBytes, task - usable);
       }
     });
     // Joined in order: each slice's first byte takes the bits before it.
@@ -163,12 +184,12 @@ EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length
       }
       if (s.encoded < static_cast<size_t>(s.length)) {
         result.complete = false;
-        result.badByte = batch[static_cast<size_t>(slice) * kSliceBytes + s.encoded];
+        result.badByte = batches[current][static_cast<size_t>(slice) * kSliceBytes + s.encoded];
         break;
       }
     }
     sink(std::move(pieces));
-    if (!result.complete || result.readFailed || ended) break;
+    if (!result.complete || last) break;
     current ^= 1;
   }
   // An input that grew since it was counted reads one byte more.

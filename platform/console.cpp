@@ -8,6 +8,7 @@
 #include <iostream>
 #include <mutex>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -168,6 +169,24 @@ bool ConsoleInputReady() {
   // An error counts as ready: a read would not wait either.
   return n != 0;
 }
+
+unsigned long FindConsoleWindowId() {
+  const char* announced = std::getenv("WINDOWID");
+  if (!announced || *announced < '0' || *announced > '9') return 0;
+  char* end = nullptr;
+  unsigned long id = std::strtoul(announced, &end, 0);
+  return *end == '\0' ? id : 0;
+}
+
+bool SetConsoleBufferSize(int, int, int) { return true; }
+
+bool ShowConsoleRows(int) {
+  int rows = 0;
+  int columns = 0;
+  return ReadConsoleSize(rows, columns);
+}
+
+void DropBufferedInput() { __fpurge(stdin); }
 
 void ReleaseConsole() {
   if (!consoleIsTerminal || consoleReleased.exchange(true)) return;

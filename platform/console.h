@@ -1,4 +1,5 @@
-// The program's console: the terminal the program runs in.
+// The program's console: the terminal the program runs in, or on Windows the
+// Win32 console.
 //
 // When standard input and standard output are both terminals, the console is
 // titled and coloured through the terminal's control sequences, and given back
@@ -51,6 +52,24 @@ bool ReadConsoleSize(int& rows, int& columns);
 // True when a read of standard input would not block: a line is waiting
 // (typed ahead, or in a pipe), or input has ended. Never consumes input.
 bool ConsoleInputReady();
+
+// The console's window: the id the terminal announces in $WINDOWID, the
+// console window on Windows; 0 when there is none to be found.
+unsigned long FindConsoleWindowId();
+
+// A screen buffer of `columns` by `rows` (the history) and a window of
+// `columns` by `visibleRows` at its top, where the console has a buffer of its
+// own (Windows); a terminal keeps the size its user gave it. False when the
+// console refused.
+bool SetConsoleBufferSize(int columns, int rows, int visibleRows);
+
+// Shows `rows` + 1 rows from the top of the console's visible part, where the
+// console window can be sized (Windows). False when it cannot be.
+bool ShowConsoleRows(int rows);
+
+// Drops what the standard input stream itself holds; a line waiting in the
+// console or the terminal stays.
+void DropBufferedInput();
 
 // Gives the terminal back: colours, input mode (echo included) and title as
 // they were. Only the first call acts.

@@ -17,7 +17,6 @@ target_sources(vx_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fltk/message_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/fltk_message_boxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/window_cursor.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/fltk/png_encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/clipboard_image_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/graphics_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fltk/client_area.cpp

@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
+
+#include "platform/system_message_box.h"
 
 namespace platform {
 namespace {
@@ -12,43 +12,6 @@ namespace {
 std::atomic<MessageBoxPresenter> windowedPresenter{nullptr};
 std::atomic<MessageBoxTerminal> terminalMode{MessageBoxTerminal::Automatic};
 std::mutex terminalBoxLock;  // one box on the terminal at a time
-
-const char* IconWord(MessageBoxIcon icon) {
-  switch (icon) {
-    case MessageBoxIcon::Error: return "[error] ";
-    case MessageBoxIcon::Warning: return "[warning] ";
-    case MessageBoxIcon::Information: return "[information] ";
-    case MessageBoxIcon::None: break;
-  }
-  return "";
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-// The box on the controlling terminal: a framed title, the text, and a wait
-// for Enter read from the terminal itself, so that a piped standard input is
-// left alone.
-bool ShowOnControllingTerminal(const std::string& text, const std::string& title,
-                               MessageBoxStyle style) {
-  int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty < 0) return false;
-  std::string box = "\n=== " + std::string(IconWord(style.icon)) + title + " ===\n" + text +
-                    "\n[ OK: press Enter ]";
-  WriteAll(tty, box);
-  char c = 0;
-  while (::read(tty, &c, 1) == 1 && c != '\n') {
-  }
-  WriteAll(tty, "\n");
-  ::close(tty);
-  return true;
-}
 
 }  // namespace
 
@@ -61,11 +24,13 @@ void ShowMessageBox(const std::string& text, const std::string& title, MessageBo
     if (presenter(text, title, style)) return;
   }
   std::lock_guard<std::mutex> hold(terminalBoxLock);
-  if (terminalMode == MessageBoxTerminal::Automatic && ShowOnControllingTerminal(text, title, style))
+  if (terminalMode == MessageBoxTerminal::Automatic && detail::ShowSystemMessageBox(text, title, style))
     return;
   if (style.textAlreadyOnConsole) return;
   std::fflush(stdout);
-  WriteAll(STDERR_FILENO, title + ": " + text + "\n");
+  const std::string line = title + ": " + text + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@ packages=(
   python3 gzip pigz zstd
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64   # the Windows build and its tests
 )
 
 missing=()

@@ -2,9 +2,10 @@
 # Builds and runs every test: a normal build, then the same suites under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the threaded suites
 # (label "threads") under ThreadSanitizer, then the libraries and programs
-# once more with clang, and last the fuzz targets (clang) once over their
-# seeds and saved reproducers. The gcc and clang builds treat warnings as
-# errors (VX_WERROR).
+# once more with clang, the fuzz targets (clang) once over their seeds and
+# saved reproducers, and last the Windows build (mingw-w64) with its suites
+# under Wine (scripts/test-windows.sh). The gcc and clang builds treat
+# warnings as errors (VX_WERROR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -30,3 +31,5 @@ CC=clang CXX=clang++ scripts/build.sh build-clang -DVX_WERROR=ON -DVX_BUILD_TEST
 
 echo "== fuzz targets over their seeds and regressions"
 scripts/fuzz.sh replay
+
+scripts/test-windows.sh

@@ -4,11 +4,11 @@ add_library(vxdraw_script STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/script_runner.cpp)
 vx_layer_headers(vxdraw_script FOLDERS tools/vxdraw)
+target_link_libraries(vxdraw_script PRIVATE vx)
 
 # The picture of `vxdraw -o`, also used by the guide's examples in the tests.
-find_package(PNG REQUIRED)
 add_library(vxdraw_picture_output STATIC ${CMAKE_CURRENT_LIST_DIR}/vxdraw/picture_output.cpp)
-target_link_libraries(vxdraw_picture_output PUBLIC vxdraw_script vx PRIVATE PNG::PNG)
+target_link_libraries(vxdraw_picture_output PUBLIC vxdraw_script vx)
 
 add_executable(vxdraw
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/main.cpp

@@ -2,7 +2,12 @@
 // Encoding and prints the time, the throughput (MB/s of the uncompressed
 // side) and the peak resident memory. codec_file text LENGTH OUTPUT writes
 // English-like text of LENGTH bytes.
+#if defined(_WIN32)
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +20,23 @@
 #include "bitstream/obitstream.h"
 #include "huffman/encoding.h"
 #include "sample_data.h"
+
+namespace {
+
+// The process's peak resident memory in MB (the peak working set on Windows).
+double PeakResidentMegabytes() {
+#if defined(_WIN32)
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+#else
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -52,12 +74,9 @@ int main(int argc, char** argv) {
   in.close();
   out.close();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
   double plain = static_cast<double>(compressing ? inSize : outSize);
   std::printf("%s %lld -> %lld bytes in %.3f s: %.0f MB/s, peak RSS %.1f MB\n",
               compressing ? "compress" : "decompress", static_cast<long long>(inSize),
-              static_cast<long long>(outSize), seconds, plain / seconds / 1e6,
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+              static_cast<long long>(outSize), seconds, plain / seconds / 1e6, PeakResidentMegabytes());
   return 0;
 }

@@ -10,9 +10,9 @@
 #include "platform/fltk/fltk_thread.h"
 #include "platform/fltk/graphics_icon.h"
 #include "platform/fltk/message_dialog.h"
-#include "platform/fltk/png_encoder.h"
 #include "platform/fltk/window_cursor.h"
 #include "platform/fltk/window_frames.h"
+#include "platform/png_encoder.h"
 #include "platform/window_message_queue.h"
 #include "platform/windows1252.h"
 

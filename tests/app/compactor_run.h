@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace compactor_test {
@@ -61,7 +60,7 @@ class FifoWriter {
   FifoWriter& operator=(const FifoWriter&) = delete;
 
  private:
-  pid_t child;
+  long long child;  // the process id
 };
 
 // A FIFO in the run's folder, and a child process that reads it to its end
@@ -79,8 +78,16 @@ class FifoReader {
  private:
   const WorkFolder& work;
   std::string copy;
-  pid_t child;
+  long long child;  // the process id, or -1 once it has ended
 };
+
+// Empty where FIFOs (and the read-failure injector) exist; else why not, for
+// the tests that need them to skip with.
+std::string FifosUnavailable();
+std::string ReadFaultsUnavailable();
+
+// The whole content of `file` ("" when it cannot be read).
+std::string ReadWholeFile(const std::filesystem::path& file);
 
 // Pieces of the dialogue, byte for byte.
 std::string Welcome();   // the four welcome lines and an empty line

@@ -116,7 +116,12 @@ TEST_F(DialogueTest, CarriageReturnLineFeedAnswersWorkLikeLineFeeds) {
 
 TEST_F(DialogueTest, InputOpenerRefusesNamesThatDoNotOpen) {
   // Names are used exactly as typed: "in " and "\"in\"" are other names.
-  for (const char* bad : {"", "missing", "sub", "sub/", "in ", "\"in\"", "nodir/in"}) {
+  // (Windows drops the blanks at the end of a name: there "in " is "in".)
+  std::vector<std::string> names = {"", "missing", "sub", "sub/", "\"in\"", "nodir/in"};
+#if !defined(_WIN32)
+  names.push_back("in ");
+#endif
+  for (const std::string& bad : names) {
     SCOPED_TRACE(testing::PrintToString(bad));
     ExpectRun(work.run("c\n" + std::string(bad) + "\nin\nout\nq\n"),
               Welcome() + Menu() + "Please enter the filename to compress: " + CannotOpen(bad) +
@@ -133,13 +138,19 @@ TEST_F(DialogueTest, InputOpenerRefusesNamesThatDoNotOpen) {
 
 TEST_F(DialogueTest, OutputOpenerRefusesEveryNameOfTheInputFile) {
   fs::create_hard_link(work.path("in"), work.path("hardlink"));
-  fs::create_symlink("in", work.path("symlink"));
-  fs::create_symlink(work.path("in"), work.path("sub/deep-link"));
+  // Symbolic links need a privilege on Windows, and Wine has none to give.
+  std::error_code noLinks;
+  fs::create_symlink("in", work.path("symlink"), noLinks);
+  if (!noLinks) fs::create_symlink(work.path("in"), work.path("sub/deep-link"), noLinks);
   const std::string absolute = work.path("in").string();
-  for (const std::string& bad : {std::string("in"), std::string("./in"), absolute,
-                                 std::string("sub/../in"), std::string("hardlink"),
-                                 std::string("symlink"), std::string("sub/deep-link"),
-                                 std::string(""), std::string("sub"), std::string("nodir/out")}) {
+  std::vector<std::string> names = {"in", "./in", absolute, "sub/../in", "hardlink", "", "sub", "nodir/out"};
+  if (!noLinks) names.insert(names.end(), {"symlink", "sub/deep-link"});
+#if defined(_WIN32)
+  // Names differ there in more ways than the file: letter case, a blank or
+  // a full stop at the end, the other slash.
+  names.insert(names.end(), {"IN", "in ", "in.", "sub\\..\\in"});
+#endif
+  for (const std::string& bad : names) {
     SCOPED_TRACE(bad);
     ExpectRun(work.run("c\nin\n" + bad + "\nout\nq\n"),
               Welcome() + Menu() + kCompressPrompts + CannotOpen(bad) +
@@ -151,6 +162,7 @@ TEST_F(DialogueTest, OutputOpenerRefusesEveryNameOfTheInputFile) {
     EXPECT_EQ(work.read("in"), "abc");
   }
   // The same holds when the input was itself given through a link.
+  if (noLinks) return;
   ExpectRun(work.run("c\nsymlink\nin\nout\nq\n"),
             Welcome() + Menu() + kCompressPrompts + CannotOpen("in") +
                 "Please enter the filename to write the compressed results: " +

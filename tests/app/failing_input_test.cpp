@@ -44,6 +44,7 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 TEST(ReadErrors, EndEveryCommandWithAnErrorAndKeepWhatWasDone) {
+  if (!ReadFaultsUnavailable().empty()) GTEST_SKIP() << ReadFaultsUnavailable();
   const std::string text = Text(3 << 20);
   const std::string compressed = Compressed(text);
   ASSERT_GT(compressed.size(), 1u << 20);
@@ -96,6 +97,7 @@ TEST(ReadErrors, EndEveryCommandWithAnErrorAndKeepWhatWasDone) {
 }
 
 TEST(InputsThatCannotBeReadTwice, AreCompressedLikeTheSameBytesInAFile) {
+  if (!FifosUnavailable().empty()) GTEST_SKIP() << FifosUnavailable();
   struct Case {
     const char* name;
     std::string content;
@@ -126,6 +128,7 @@ TEST(InputsThatCannotBeReadTwice, AreCompressedLikeTheSameBytesInAFile) {
 }
 
 TEST(OutputsThatCannotSeek, GetTheBytesOfAFileAndTrueStatistics) {
+  if (!FifosUnavailable().empty()) GTEST_SKIP() << FifosUnavailable();
   const std::string text = Text(3 << 20);
   const std::string compressed = Compressed(text);
   const long long textSize = static_cast<long long>(text.size());
@@ -164,15 +167,26 @@ TEST(OutputsThatCannotSeek, GetTheBytesOfAFileAndTrueStatistics) {
     EXPECT_GT(received.size(), text.size() / 3);
     EXPECT_TRUE(text.compare(0, received.size(), received) == 0) << "not the text's beginning";
   }
-  {
-    SCOPED_TRACE("compress into /dev/null");
-    WorkFolder work;
-    work.write("text", text);
-    ExpectRun(work.run("c\ntext\n/dev/null\nq\n"),
-              Welcome() + Menu() + kCompressPrompts + kCompressing + " done.\n" +
-                  CompressStatistics(textSize, compressedSize) + Menu() + GoodBye(),
-              "", 0);
-  }
+}
+
+TEST(OutputsThatCannotSeek, TheNullDeviceGetsTrueStatistics) {
+#if defined(_WIN32)
+  const std::string nullDevice = "NUL";
+#else
+  const std::string nullDevice = "/dev/null";
+#endif
+  const std::string text = Text(3 << 20);
+  const std::string compressed = Compressed(text);
+  const long long textSize = static_cast<long long>(text.size());
+  const long long compressedSize = static_cast<long long>(compressed.size());
+  WorkFolder work;
+  work.write("text", text);
+  work.write("text.huf", compressed);
+  ExpectRun(work.run("c\ntext\n" + nullDevice + "\nd\ntext.huf\n" + nullDevice + "\nq\n"),
+            Welcome() + Menu() + kCompressPrompts + kCompressing + " done.\n" +
+                CompressStatistics(textSize, compressedSize) + Menu() + kDecompressPrompts + kDecompressing +
+                " done.\n" + DecompressStatistics(compressedSize, textSize) + Menu() + GoodBye(),
+            "", 0);
 }
 
 TEST(Statistics, CountTheBytesOfFilesWhoseSizeIsNotKnownBeforehand) {
@@ -194,6 +208,7 @@ TEST(Statistics, CountTheBytesOfFilesWhoseSizeIsNotKnownBeforehand) {
 }
 
 TEST(InputChangedBetweenThePasses, EndsInAClearErrorNeverACrash) {
+  if (!ReadFaultsUnavailable().empty()) GTEST_SKIP() << ReadFaultsUnavailable();
   // The shim cuts or extends the file when it is taken back to its start
   // after the counting pass.
   struct Case {
@@ -221,6 +236,7 @@ TEST(InputChangedBetweenThePasses, EndsInAClearErrorNeverACrash) {
 }
 
 TEST(OutputRemoved, WhileItIsWrittenIsAnErrorNotSuccess) {
+  if (!FifosUnavailable().empty()) GTEST_SKIP() << FifosUnavailable();
   struct Case {
     const char* answers;
     std::string content, dialogue, message;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,8 @@
 #include "bitstream/ibitstream.h"
 #include "bitstream/obitstream.h"
 #include "bitstream/test_bit_streams.h"
+#include "fatal_exit.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class BitStreams : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() /
-          ("vx240_bits_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+          ("vx240_bits_" + std::string(info->name()) + "_" + TestRunTag());
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -203,17 +204,17 @@ TEST_F(BitStreams, OpenOutputTruncatesAnExistingFile) {
 TEST(BitStreamsDeath, BitOperationsOnAClosedStreamEndTheProgram) {
   ibitstream in;
   obitstream out;
-  EXPECT_EXIT(in.readbit(), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(in.readbit(), ::testing::ExitedWithCode(kFatalExitStatus),
               "^Error: Cannot readbit from stream which is not open.\n$");
-  EXPECT_EXIT(in.rewind(), ::testing::ExitedWithCode(255), "^Error: Cannot rewind stream which is not open.\n$");
-  EXPECT_EXIT(in.size(), ::testing::ExitedWithCode(255), "^Error: Cannot get size of stream which is not open.\n$");
-  EXPECT_EXIT(out.size(), ::testing::ExitedWithCode(255), "^Error: Cannot get size of stream which is not open.\n$");
-  EXPECT_EXIT(out.writebit(1), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(in.rewind(), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: Cannot rewind stream which is not open.\n$");
+  EXPECT_EXIT(in.size(), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: Cannot get size of stream which is not open.\n$");
+  EXPECT_EXIT(out.size(), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: Cannot get size of stream which is not open.\n$");
+  EXPECT_EXIT(out.writebit(1), ::testing::ExitedWithCode(kFatalExitStatus),
               "^Error: Cannot writebit to stream which is not open.\n$");
   // The argument is checked before the state.
-  EXPECT_EXIT(out.writebit(2), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(out.writebit(2), ::testing::ExitedWithCode(kFatalExitStatus),
               "^Error: writebit expects argument which can be only 0 or 1.\n$");
-  EXPECT_EXIT(out.writebit(-1), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(out.writebit(-1), ::testing::ExitedWithCode(kFatalExitStatus),
               "^Error: writebit expects argument which can be only 0 or 1.\n$");
 }
 

@@ -15,3 +15,8 @@ std::filesystem::path BuiltProgram(const std::string& name);
 
 // The source tree the build was configured from.
 std::filesystem::path SourceTree();
+
+// A tag for this run's scratch folders: the id of the process that started
+// the run. Death tests' children (new processes on Windows, which run the
+// test from its start) inherit it, so they find the folder their parent made.
+std::string TestRunTag();

@@ -6,17 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "platform/pictures.h"
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace {
@@ -25,18 +22,10 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = SourceTree();
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class GuideExamples : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vx_guide_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("guide");
     fs::copy(kSource / "examples/pictures", dir_ / "pictures");
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -45,7 +34,7 @@ class GuideExamples : public ::testing::Test {
   // folder; its exit status, its output in `out`.
   int Run(const std::string& example, const std::string& input, const std::string& environment,
           std::string& out) {
-    std::ofstream(dir_ / "stdin.txt", std::ios::binary) << input;
+    WriteFile(dir_ / "stdin.txt", input);
     const std::string command = "cd '" + dir_.string() + "' && env -u DISPLAY " + environment + " setsid -w '" +
                                 BuiltProgram("guide_" + example).string() +
                                 "' < stdin.txt > stdout.txt 2> stderr.txt";
@@ -58,10 +47,9 @@ class GuideExamples : public ::testing::Test {
 };
 
 platform::Picture DecodePng(const fs::path& path) {
-  const std::string bytes = ReadFile(path);
   platform::Picture picture;
   std::string reason;
-  EXPECT_TRUE(platform::DecodePicture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), picture, reason))
+  EXPECT_TRUE(platform::DecodePicture(ReadFileBytes(path), picture, reason))
       << path << ": " << reason;
   return picture;
 }

@@ -11,6 +11,7 @@
 
 #include "graphics_test_support.h"
 #include "platform/pictures.h"
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace {
@@ -55,10 +56,7 @@ class PictureFolder {
     ::setenv("VX_PICTURE_TEST_DIR", dir_.c_str(), 1);
     fs::current_path(dir_);
   }
-  static std::string Contents(const char* fixture) {
-    std::ifstream in(Fixture(fixture), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string Contents(const char* fixture) { return ReadFile(Fixture(fixture)); }
   void Truncate(const char* fixture, const char* name, double part) {
     const std::string whole = Contents(fixture);
     std::ofstream(dir_ / "pictures" / name, std::ios::binary)

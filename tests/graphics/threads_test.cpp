@@ -2,7 +2,6 @@
 // ThreadSanitizer (label "threads") it shows any access the library's locks
 // leave unguarded; in every build it shows that the drawing stays whole.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core_test_support.h"
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace {
@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 class PictureFolder {
  public:
   PictureFolder() : old_(fs::current_path()) {
-    dir_ = fs::temp_directory_path() / ("vx_graphics_threads_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = FreshTestFolder("graphics_threads");
     fs::create_directories(dir_ / "pictures");
     fs::copy_file(SourceTree() / "tests/platform/pictures/grid.png", dir_ / "pictures/grid.png");
     fs::current_path(dir_);

@@ -5,13 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "core_test_support.h"
 #include "platform/bitmap_file.h"
 #include "platform/console_reads.h"
+#include "test_files.h"
 
 using coretest::Start;
 using coretest::Surface;
@@ -27,11 +26,6 @@ bool Eventually(Condition condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
-}
-
-std::vector<char> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
 void PostCommand(int id) {
@@ -350,8 +344,8 @@ TEST(Menu, SaveCopyAndTypedCharacters) {
   PostCommand(graphics::IdSavePicture);
   AfterPostedInput();
   SaveGraphicsPicture(direct);
-  EXPECT_EQ(FileBytes(chosen), FileBytes(direct));
-  EXPECT_EQ(FileBytes(direct).size(), 58u + 1516u * 72u);
+  EXPECT_EQ(ReadFileBytes(chosen), ReadFileBytes(direct));
+  EXPECT_EQ(ReadFileBytes(direct).size(), 58u + 1516u * 72u);
 
   PostCommand(graphics::IdCopyImage);
   platform::WindowMessage typed;

@@ -10,6 +10,7 @@
 
 #include "host/debug_heap.h"
 #include "platform/debug_output.h"
+#include "fatal_exit.h"
 
 namespace {
 
@@ -81,6 +82,15 @@ TEST_F(DebugHeap, NothingIsTrackedWithoutTheFlag) {
   delete[] block;
 }
 
+// GoogleTest's own simple expressions on Windows have no brackets.
+#if defined(_WIN32)
+#define NUMBER_PATTERN "\\d+"
+#define HEX_PATTERN "\\w+"
+#else
+#define NUMBER_PATTERN "[0-9]+"
+#define HEX_PATTERN "[0-9a-f]+"
+#endif
+
 TEST_F(DebugHeap, BrokenGuardEndsTheProgramAtTheNextAllocationOrRelease) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -90,9 +100,9 @@ TEST_F(DebugHeap, BrokenGuardEndsTheProgramAtTheNextAllocationOrRelease) {
         ScribbleAt(block, 4);
         ::operator delete(::operator new(1));  // a new-expression could be elided
       },
-      ::testing::ExitedWithCode(255),
-      "Error: Heap check failed\\. Memory after the end of block [0-9]+ \\(4 bytes at 0x[0-9a-f]+\\) "
-      "was overwritten\\.");
+      ::testing::ExitedWithCode(kFatalExitStatus),
+      "Error: Heap check failed\\. Memory after the end of block " NUMBER_PATTERN " \\(4 bytes at 0x" HEX_PATTERN
+      "\\) was overwritten\\.");
   EXPECT_EXIT(
       {
         SetDebugHeapFlags(kAdvanced);
@@ -100,7 +110,7 @@ TEST_F(DebugHeap, BrokenGuardEndsTheProgramAtTheNextAllocationOrRelease) {
         ScribbleAt(block, -1);
         delete[] block;
       },
-      ::testing::ExitedWithCode(255), "Memory before the start of block [0-9]+ \\(4 bytes");
+      ::testing::ExitedWithCode(kFatalExitStatus), "Memory before the start of block " NUMBER_PATTERN " \\(4 bytes");
 }
 
 std::string reportText;

@@ -1,6 +1,12 @@
 # The host's tests: a probe program built on the host as any program is, and
 # the suites that run it (and the compressor) on pipes, under a tracer and on
 # a pseudo-terminal, plus the console services and the debug heap in process.
+if(WIN32)
+  # The runs on pipes and pseudo-terminals and the console services' probes
+  # are POSIX; the debug heap is tested on Windows too.
+  vx_add_test(host_services_tests ${CMAKE_CURRENT_LIST_DIR}/debug_heap_test.cpp LABELS threads)
+  return()
+endif()
 add_executable(host_probe_program ${CMAKE_CURRENT_LIST_DIR}/probe_program.cpp)
 target_link_libraries(host_probe_program PRIVATE vx::program vx_host_internals)
 

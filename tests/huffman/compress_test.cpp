@@ -8,6 +8,7 @@
 #include "huffman_test_support.h"
 #include "sample_data.h"
 #include "vx/support.h"
+#include "fatal_exit.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST_P(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
               FatalError(kLeftoverMessage);
             }
           },
-          ::testing::ExitedWithCode(255), ErrorLine(kLeftoverMessage))
+          ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine(kLeftoverMessage))
           << cut;
     }
     std::string restored = contents("restored");
@@ -264,7 +265,7 @@ TEST_P(HuffmanFiles, TruncatedDataKeepsWhatWasDecoded) {
 
 TEST_P(HuffmanFiles, AnEmptyInputIsRefusedBeforeAnythingIsWritten) {
   write("plain", "");
-  EXPECT_EXIT(compressFile("plain", "packed"), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(compressFile("plain", "packed"), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Encoding failed. File contains less than 2 distinct characters.\n"));
   EXPECT_EQ(contents("packed"), "");
 }
@@ -272,7 +273,7 @@ TEST_P(HuffmanFiles, AnEmptyInputIsRefusedBeforeAnythingIsWritten) {
 TEST_P(HuffmanFiles, AnInputAtTheLimitIsRefusedBeforeAnythingIsWritten) {
   { std::ofstream(path("huge"), std::ios::binary); }
   huffman_test::fs::resize_file(path("huge"), 2147483647);  // sparse: nothing is read
-  EXPECT_EXIT(compressFile("huge", "packed"), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(compressFile("huge", "packed"), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Compression failed. The input file holds 2147483647 bytes or more; the limit is "
                         "2147483646 bytes."));
   EXPECT_EQ(contents("packed"), "");
@@ -289,7 +290,7 @@ TEST_P(HuffmanFiles, AFailingWriteIsReported) {
           out.open("/dev/full");
           Encoding().compress(in, out);
         },
-        ::testing::ExitedWithCode(255), ErrorLine("Compression failed. Cannot write the compressed file."));
+        ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine("Compression failed. Cannot write the compressed file."));
     compressFile("plain", "packed");
     EXPECT_EXIT(
         {
@@ -299,13 +300,13 @@ TEST_P(HuffmanFiles, AFailingWriteIsReported) {
           out.open("/dev/full");
           Encoding().decompress(in, out);
         },
-        ::testing::ExitedWithCode(255), ErrorLine("Decompression failed. Cannot write the uncompressed file."));
+        ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine("Decompression failed. Cannot write the uncompressed file."));
   }
 }
 
 TEST_P(HuffmanFiles, AMalformedTableEndsDecompression) {
   write("packed", "SE97=1|98=1|99=1-1=\x9C");
-  EXPECT_EXIT(decompressFile("packed", "restored"), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(decompressFile("packed", "restored"), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Decoding failed. Can't read encoding table. File header is not in expected format."));
 }
 

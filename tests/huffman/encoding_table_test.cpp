@@ -5,6 +5,7 @@
 
 #include "huffman/encoding.h"
 #include "huffman_test_support.h"
+#include "fatal_exit.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST(EncodingTableDeath, ReaderRejectsMalformedTables) {
           std::istringstream in(table);
           Encoding().readEncodingTable(in);
         },
-        ::testing::ExitedWithCode(255), ErrorLine(kFormatMessage))
+        ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine(kFormatMessage))
         << table;
   }
 }
@@ -118,14 +119,14 @@ TEST(EncodingTableDeath, ATableWithoutBytesHasTooFewSymbols) {
           std::istringstream in(table);
           Encoding().readEncodingTable(in);
         },
-        ::testing::ExitedWithCode(255), ErrorLine("Encoding failed. File contains less than 2 distinct characters.\n"))
+        ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine("Encoding failed. File contains less than 2 distinct characters.\n"))
         << table;
   }
 }
 
 TEST(EncodingTableDeath, AnEncodingNeverBuiltHasNoTable) {
   std::ostringstream out;
-  EXPECT_EXIT(Encoding().writeEncodingTable(out), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(Encoding().writeEncodingTable(out), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Encoding failed. Can't write encoding table. Encoding is empty!"));
 }
 

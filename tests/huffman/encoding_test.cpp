@@ -7,6 +7,7 @@
 
 #include "huffman/encoding.h"
 #include "huffman_test_support.h"
+#include "fatal_exit.h"
 
 namespace {
 
@@ -81,29 +82,29 @@ TEST(EncodingLookups, CharForBitpatternWalksTheTree) {
 
 TEST(EncodingLookupsDeath, BadPatternsAndStatesEndTheProgram) {
   Encoding empty;
-  EXPECT_EXIT(empty.bitpatternForChar(97), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(empty.bitpatternForChar(97), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Encoding failed. No bitpattern for char. Encoding is empty!"));
-  EXPECT_EXIT(empty.charForBitpattern("01"), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(empty.charForBitpattern("01"), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Decoding failed. No char for bitpattern. Encoding is empty!"));
   // The pattern is checked before the state.
-  EXPECT_EXIT(empty.charForBitpattern(""), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(empty.charForBitpattern(""), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Decoding failed. No char for bitpattern of empty string!"));
-  EXPECT_EXIT(empty.charForBitpattern("012"), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(empty.charForBitpattern("012"), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Decoding failed. No char for bitpattern \"012\" which contains characters other than 0 and 1."));
 
   std::istringstream in("abc");
   Encoding built;
   built.buildFromStream(in);
-  EXPECT_EXIT(built.bitpatternForChar(257), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(built.bitpatternForChar(257), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Encoding failed. No bitpattern for char. Char \x01 is out of range!"));
-  EXPECT_EXIT(built.bitpatternForChar(-191), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(built.bitpatternForChar(-191), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Encoding failed. No bitpattern for char. Char A is out of range!"));
 }
 
 TEST(EncodingTreeDeath, AnEmptyInputHasTooFewSymbols) {
   std::istringstream in("");
   Encoding encoding;
-  EXPECT_EXIT(encoding.buildFromStream(in), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(encoding.buildFromStream(in), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Encoding failed. File contains less than 2 distinct characters.\n"));
 }
 
@@ -132,7 +133,7 @@ TEST(EncodingTreeDeath, CountingStopsAtTheInputLimit) {
         std::istream in(&zeros);
         Encoding().countFrequencies(in);
       },
-      ::testing::ExitedWithCode(255),
+      ::testing::ExitedWithCode(kFatalExitStatus),
       ErrorLine("Encoding failed. The input file holds 2147483647 bytes or more; the limit is 2147483646 bytes."));
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
 #include "reference_coder.h"
+#include "test_paths.h"
 
 namespace huffman_test {
 
@@ -44,7 +44,7 @@ class HuffmanFiles : public ::testing::TestWithParam<int> {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    dir = fs::temp_directory_path() / ("vx240_huff_" + name + "_" + std::to_string(getpid()));
+    dir = fs::temp_directory_path() / ("vx240_huff_" + name + "_" + TestRunTag());
     fs::create_directories(dir);
   }
   void TearDown() override {

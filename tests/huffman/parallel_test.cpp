@@ -19,6 +19,7 @@
 #include "huffman_test_support.h"
 #include "reference_coder.h"
 #include "sample_data.h"
+#include "fatal_exit.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ TEST_P(ParallelFiles, DataThatEndsInTheFirstOrLastSegmentFailsAsTheSingleThreade
             out.open(path("restored").c_str());
             Encoding().decompress(in, out);
           },
-          ::testing::ExitedWithCode(255), ErrorLine(kLeftoverMessage))
+          ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine(kLeftoverMessage))
           << cut;
       restored[way] = contents("restored");
     }

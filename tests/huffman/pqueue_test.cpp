@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "fatal_exit.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(PqueueDeath, ExtractFromAnEmptyQueueEndsTheProgram) {
   Item item{1, 'a'};
   queue.insert(&item);
   queue.extract();
-  EXPECT_EXIT(queue.extract(), ::testing::ExitedWithCode(255), "^Error: tried to extract from empty pqueue!\n$");
+  EXPECT_EXIT(queue.extract(), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: tried to extract from empty pqueue!\n$");
 }
 
 }  // namespace

@@ -75,8 +75,11 @@ TEST(BitmapFile, WritesTheFileAndReportsFailure) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "vx_bitmap_file_test.bmp";
   raster::Bitmap picture(5, 4, raster::kBlack);
   ASSERT_TRUE(WriteBitmapFile(path.string(), picture));
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::uint8_t> written;
+  {
+    std::ifstream in(path, std::ios::binary);  // closed before the removal, as Windows needs
+    written.assign(std::istreambuf_iterator<char>(in), {});
+  }
   EXPECT_EQ(written, EncodeBitmapFile(picture));
   std::filesystem::remove(path);
 

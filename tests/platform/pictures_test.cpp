@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/pictures.h"
+#include "platform/png_encoder.h"
 #include "test_paths.h"
 
 namespace {
@@ -85,6 +86,25 @@ TEST(Pictures, LosslessFormatsGiveTheExactPixels) {
     ExpectPixel(p, 1, 1, 128, 128, 128);
     ExpectPixel(p, 2, 1, 255, 255, 255);
   }
+}
+
+// The encoder against the decoder: the grid's pixels come back exactly;
+// a size that is not positive gives no PNG.
+TEST(Pictures, EncodedPngDecodesToTheSamePixels) {
+  const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 128, 128, 128, 255, 255, 255};
+  const std::vector<std::uint8_t> png = platform::EncodePng(3, 2, rgb.data());
+  Picture p;
+  std::string reason;
+  ASSERT_TRUE(platform::DecodePicture(png, p, reason)) << reason;
+  ASSERT_EQ(p.width, 3);
+  ASSERT_EQ(p.height, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const std::uint8_t* given = rgb.data() + 3 * (3 * y + x);
+      ExpectPixel(p, x, y, given[0], given[1], given[2]);
+    }
+  EXPECT_TRUE(platform::EncodePng(0, 2, rgb.data()).empty());
+  EXPECT_TRUE(platform::EncodePng(3, -1, rgb.data()).empty());
 }
 
 TEST(Pictures, JpegDecodesToItsSizeAndNearColours) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
 #include "vx/support.h"
+#include "fatal_exit.h"
 
 namespace {
 
@@ -68,8 +70,9 @@ TEST_F(ConsoleFixture, NumberReadersRetryUntilValid) {
   }
   Feed("-2147483648\n");
   EXPECT_EQ(ReadInteger(), -2147483647 - 1);
-  Feed("9223372036854775807\n");
-  EXPECT_EQ(ReadLong(), 9223372036854775807L);
+  // long is 64 bits on Linux and 32 on Windows.
+  Feed(std::to_string(std::numeric_limits<long>::max()) + "\n");
+  EXPECT_EQ(ReadLong(), std::numeric_limits<long>::max());
 }
 
 TEST_F(ConsoleFixture, ReadRealAcceptsDecimalForms) {
@@ -92,6 +95,6 @@ TEST_F(ConsoleFixture, ReadRealAcceptsDecimalForms) {
 
 TEST_F(ConsoleFixture, NumberReaderEndsTheProgramWhenInputEnds) {
   Feed("abc\n");
-  EXPECT_EXIT(ReadInteger(), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(ReadInteger(), ::testing::ExitedWithCode(kFatalExitStatus),
               "Error: ReadInteger failed. Console input ended before a valid number was entered.");
 }

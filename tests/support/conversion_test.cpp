@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "vx/support.h"
+#include "fatal_exit.h"
 
 TEST(StringToInteger, AcceptsOneNumberWithWhiteSpaceAround) {
   struct Case { std::string text; int value; };
@@ -15,7 +17,7 @@ TEST(StringToInteger, AcceptsOneNumberWithWhiteSpaceAround) {
 
 TEST(StringToInteger, IllegalNumbersEndTheProgram) {
   for (std::string text : {"", "   ", "4 2", "3.5", "0x10", "2147483648", "12x", "-"}) {
-    EXPECT_EXIT(StringToInteger(text), ::testing::ExitedWithCode(255),
+    EXPECT_EXIT(StringToInteger(text), ::testing::ExitedWithCode(kFatalExitStatus),
                 "Error: StringToInteger called on illegal number " + text + "\n")
         << text;
   }
@@ -28,7 +30,7 @@ TEST(StringToReal, AcceptsAndRejects) {
   EXPECT_EQ(StringToReal("1e3"), 1000.0);
   EXPECT_EQ(StringToReal("2.5E-3"), 2.5e-3);
   for (std::string text : {"1,5", "1e999", ""}) {
-    EXPECT_EXIT(StringToReal(text), ::testing::ExitedWithCode(255),
+    EXPECT_EXIT(StringToReal(text), ::testing::ExitedWithCode(kFatalExitStatus),
                 "Error: StringToReal called on illegal number " + text + "\n")
         << text;
   }
@@ -41,7 +43,7 @@ TEST(FormatNumbers, StreamDefaults) {
   EXPECT_EQ(FormatReal(2.5), "2.5");
   EXPECT_EQ(FormatReal(100.0), "100");
   EXPECT_EQ(FormatReal(0.1), "0.1");
-  EXPECT_EQ(FormatReal(M_PI), "3.14159");
+  EXPECT_EQ(FormatReal(std::numbers::pi), "3.14159");
   EXPECT_EQ(FormatReal(1234567.0), "1.23457e+06");
   EXPECT_EQ(FormatReal(0.00001), "1e-05");
 }

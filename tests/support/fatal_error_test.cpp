@@ -5,12 +5,13 @@
 
 #include "support/fatal_error_handler.h"
 #include "vx/support.h"
+#include "fatal_exit.h"
 
 TEST(FatalError, PrintsThePrefixedMessageAndExitsWithMinusOne) {
-  EXPECT_EXIT(FatalError("Something broke."), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(FatalError("Something broke."), ::testing::ExitedWithCode(kFatalExitStatus),
               "^Error: Something broke.\n$");
-  EXPECT_EXIT(FatalError(""), ::testing::ExitedWithCode(255), "^Error: \n$");
-  EXPECT_EXIT(FatalError("two\nlines\n"), ::testing::ExitedWithCode(255), "^Error: two\nlines\n\n$");
+  EXPECT_EXIT(FatalError(""), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: \n$");
+  EXPECT_EXIT(FatalError("two\nlines\n"), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: two\nlines\n\n$");
 }
 
 TEST(FatalError, EndsTheProcessFromAnyThread) {
@@ -19,7 +20,7 @@ TEST(FatalError, EndsTheProcessFromAnyThread) {
         std::thread worker([] { FatalError("from a worker"); });
         worker.join();
       },
-      ::testing::ExitedWithCode(255), "Error: from a worker");
+      ::testing::ExitedWithCode(kFatalExitStatus), "Error: from a worker");
 }
 
 namespace {
@@ -49,9 +50,9 @@ TEST(FatalError, HandlerOfTheInstallingThreadRunsFirst) {
         std::thread worker([] { FatalError("from a worker"); });
         worker.join();
       },
-      ::testing::ExitedWithCode(255), "^Error: from a worker\n$");
+      ::testing::ExitedWithCode(kFatalExitStatus), "^Error: from a worker\n$");
   support::SetFatalErrorHandler(ReturnAtOnce);
-  EXPECT_EXIT(FatalError("still fatal"), ::testing::ExitedWithCode(255), "^Error: still fatal\n$");
+  EXPECT_EXIT(FatalError("still fatal"), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: still fatal\n$");
   support::SetFatalErrorHandler(nullptr);
-  EXPECT_EXIT(FatalError("plain"), ::testing::ExitedWithCode(255), "^Error: plain\n$");
+  EXPECT_EXIT(FatalError("plain"), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: plain\n$");
 }

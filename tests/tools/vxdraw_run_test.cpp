@@ -6,16 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/pictures.h"
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace {
@@ -23,15 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = SourceTree();
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 fs::path VxdrawPath() { return BuiltProgram("vxdraw"); }
 
@@ -44,10 +33,7 @@ struct RunResult {
 class VxdrawRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vx_vxdraw_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = FreshTestFolder("vxdraw");
     fs::create_directories(dir_ / "pictures");
     for (const char* name : {"grid.png", "grid.gif"})
       fs::copy_file(kSource / "tests/platform/pictures" / name, dir_ / "pictures" / name);
@@ -241,8 +227,7 @@ TEST_F(VxdrawRun, OutputOptionWritesTheDrawingAtTheEndOfTheScript) {
   EXPECT_EQ(r.status, 0) << r.err;
   platform::Picture png;
   std::string reason;
-  const std::string bytes = ReadFile(dir_ / "Out.PNG");
-  ASSERT_TRUE(platform::DecodePicture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), png, reason)) << reason;
+  ASSERT_TRUE(platform::DecodePicture(ReadFileBytes(dir_ / "Out.PNG"), png, reason)) << reason;
   EXPECT_EQ(png.width, 144);
   EXPECT_EQ(png.height, 72);
   const std::vector<std::uint8_t> expected = BitmapFilePixels(reference);

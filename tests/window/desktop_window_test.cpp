@@ -4,7 +4,6 @@
 // Each test has an X server (and manager) of its own.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +12,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "probe_process.h"
@@ -26,22 +24,11 @@ extern char** environ;
 namespace {
 
 using namespace window_test;
-using namespace std::chrono_literals;
 
 enum class Desktop { Bare, Managed };
 
 std::string DesktopName(const testing::TestParamInfo<Desktop>& info) {
   return info.param == Desktop::Bare ? "Bare" : "Managed";
-}
-
-template <typename Condition>
-bool Eventually(Condition done, double seconds = 5) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 // The box a person sees: the outermost window below the root that holds

@@ -4,15 +4,13 @@
 // VX_UPDATE_GUIDE=1 rewrites that picture from the current build.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
+#include "test_files.h"
 #include "test_paths.h"
 #include "window_test_support.h"
 #include "xvfb_server.h"
@@ -23,15 +21,9 @@ using namespace window_test;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(GuideMouseExample, DrawsThePictureTheGuideShows) {
   if (!HaveTools({"xdotool", "xwininfo", "setsid"}) || !SharedXvfb()) GTEST_SKIP() << "Xvfb or xdotool missing";
-  const fs::path dir = fs::temp_directory_path() / ("vx_guide_mouse_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = FreshTestFolder("guide_mouse");
   const fs::path drawn = dir / "mouse.png";
   RunShell("cd '" + dir.string() + "' && VX_GUIDE_PICTURE='" + drawn.string() + "' setsid '" +
            BuiltProgram("guide_mouse").string() + "' < /dev/null > out.txt 2>&1 &");
@@ -60,7 +52,7 @@ TEST(GuideMouseExample, DrawsThePictureTheGuideShows) {
 
   const fs::path shown = SourceTree() / "docs/guide/mouse.png";
   if (std::getenv("VX_UPDATE_GUIDE")) fs::copy_file(drawn, shown, fs::copy_options::overwrite_existing);
-  const auto actual = DecodeImage(ReadBytes(drawn)), expected = DecodeImage(ReadBytes(shown));
+  const auto actual = DecodeImage(ReadFileBytes(drawn)), expected = DecodeImage(ReadFileBytes(shown));
   ASSERT_TRUE(actual && expected);
   EXPECT_EQ(actual->width(), expected->width());
   EXPECT_EQ(actual->height(), expected->height());

@@ -6,15 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
-#include <unistd.h>
 
 #include "graphics/window_thread.h"
 #include "platform/bitmap_file.h"
 #include "platform/fltk/fltk_window_backend.h"
 #include "platform/message_box.h"
+#include "test_files.h"
 #include "vx/graphics.h"
 #include "window_test_support.h"
 #include "xvfb_server.h"
@@ -24,22 +22,6 @@ namespace {
 using namespace window_test;
 using namespace std::chrono_literals;
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Waits up to `seconds` for `done`; true when it came.
-template <typename Condition>
-bool Eventually(Condition done, double seconds = 5) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 class OnScreenWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,8 +30,7 @@ class OnScreenWindowTest : public ::testing::Test {
     top_ = GraphicsTopWindow();
     client_ = GraphicsClientWindow();
     ASSERT_NE(client_, 0u);
-    dir_ = std::filesystem::temp_directory_path() / ("vx_window_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestFolder("window");
     // The save dialog opens in the current folder; names are typed relative
     // to it (typing a '/' makes the dialog change folders as it goes).
     home_ = std::filesystem::current_path();
@@ -77,13 +58,9 @@ class OnScreenWindowTest : public ::testing::Test {
     RefreshDisplay();
   }
 
-  // Opens a menu with its Alt shortcut and picks an item by its letter,
-  // with the pointer over the drawing so that the keys reach the window.
+  // Picks a menu item with the pointer over the drawing.
   void PickMenuItem(const char* menuKey, const char* itemKey) {
-    MoveTo(client_, 5, 5);
-    RunShell(std::string("xdotool key ") + menuKey);
-    std::this_thread::sleep_for(150ms);
-    RunShell(std::string("xdotool key ") + itemKey);
+    window_test::PickMenuItem(client_, 5, 5, menuKey, itemKey);
   }
 
   // Types `text` at the end of the save dialog's name field, which opens
@@ -190,7 +167,7 @@ TEST_F(OnScreenWindowTest, SavePictureThroughTheDialogWritesTheSavedBitmap) {
     RunShell("xdotool key Return");
   };
   saveAs(typed);
-  ASSERT_TRUE(Eventually([&] { return ReadFile(written) == ReadFile(reference); }));
+  ASSERT_TRUE(Eventually([&] { return ReadFileBytes(written) == ReadFileBytes(reference); }));
 
   // The same name again: the question comes, "No" leaves the file alone and
   // the dialog comes back, which is cancelled.
@@ -206,7 +183,7 @@ TEST_F(OnScreenWindowTest, SavePictureThroughTheDialogWritesTheSavedBitmap) {
   ASSERT_NE(again, 0u);
   RunShell("xdotool mousemove --window " + std::to_string(again) + " 5 5 key Escape");
   std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(ReadFile(written) == ReadFile(reference));
+  EXPECT_TRUE(ReadFileBytes(written) == ReadFileBytes(reference));
 
   // And "Yes" replaces it with the picture as it is now.
   saveAs(typed);
@@ -214,7 +191,7 @@ TEST_F(OnScreenWindowTest, SavePictureThroughTheDialogWritesTheSavedBitmap) {
   ASSERT_NE(question, 0u);
   RunShell("xdotool mousemove --window " + std::to_string(question) + " 5 5 key y");
   ASSERT_TRUE(Eventually([&] {
-    return ReadFile(written) == platform::EncodeBitmapFile(graphics::CopySurfaceBitmap());
+    return ReadFileBytes(written) == platform::EncodeBitmapFile(graphics::CopySurfaceBitmap());
   }));
 }
 

@@ -43,9 +43,7 @@ TEST_F(ProgramWindowTest, ExitCommandEndsTheProgramWithStatusOne) {
   ASSERT_TRUE(probe_.WaitUntilReady());
   unsigned long window = ProbeWindow();
   ASSERT_NE(window, 0u);
-  RunShell("xdotool mousemove --window " + std::to_string(window) + " 100 100 key alt+f");
-  std::this_thread::sleep_for(150ms);
-  RunShell("xdotool key x");
+  PickMenuItem(window, 100, 100, "alt+f", "x");
   EXPECT_EQ(probe_.Wait(), 1);
   EXPECT_EQ(WaitForWindow("^ZIZAR$", 0.2), 0u) << "the tear-down did not wait for itself";
 }
@@ -157,9 +155,7 @@ TEST_F(ProgramWindowTest, EndingWithTheSystemInfoBoxOpenClosesItWithTheWindow) {
   ASSERT_TRUE(probe_.WaitUntilReady());
   unsigned long window = ProbeWindow("Press [Enter] to exit");
   ASSERT_NE(window, 0u);
-  RunShell("xdotool mousemove --window " + std::to_string(window) + " 100 100 key alt+h");
-  std::this_thread::sleep_for(150ms);
-  RunShell("xdotool key s");
+  PickMenuItem(window, 100, 100, "alt+h", "s");
   unsigned long box = WaitForWindow("^System information for VX240Lib app$");
   ASSERT_NE(box, 0u);
   probe_.WriteInput("\n");  // the program ends while the box is open

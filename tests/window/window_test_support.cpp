@@ -120,4 +120,12 @@ void MoveTo(unsigned long window, int x, int y) {
            std::to_string(y));
 }
 
+void PickMenuItem(unsigned long window, int x, int y, const std::string& menuKey,
+                  const std::string& itemKey) {
+  MoveTo(window, x, y);
+  RunShell("xdotool key " + menuKey);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the menu opens
+  RunShell("xdotool key " + itemKey);
+}
+
 }  // namespace window_test

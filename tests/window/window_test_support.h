@@ -2,9 +2,11 @@
 // private X server, and looks at it from outside (xwininfo, import, xclip).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/raster/bitmap.h"
@@ -33,8 +35,23 @@ std::optional<raster::Bitmap> DecodeImage(const std::vector<std::uint8_t>& bytes
 // The screen's pixels of `window` (ImageMagick import).
 std::optional<raster::Bitmap> Screenshot(unsigned long window);
 
+// Waits up to `seconds` for `done`, looking every 20 ms; true when it came.
+template <typename Condition>
+bool Eventually(Condition done, double seconds = 5) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 // Clicks at (x, y) of `window` with button 1 (xdotool).
 void ClickAt(unsigned long window, int x, int y);
 void MoveTo(unsigned long window, int x, int y);
+
+// Opens a menu with its Alt shortcut ("alt+f") and picks an item by its
+// letter, with the pointer at (x, y) of `window` so that the keys reach it.
+void PickMenuItem(unsigned long window, int x, int y, const std::string& menuKey, const std::string& itemKey);
 
 }  // namespace window_test

@@ -11,19 +11,13 @@
 #include <iterator>
 #include <vector>
 
-#include <png.h>
-
+#include "platform/png_encoder.h"
 #include "vx/graphics.h"
+#include "vx/support.h"
 
 namespace vxdraw {
 
 namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -58,30 +52,12 @@ bool BitmapFileToRgb(const std::vector<std::uint8_t>& file, int& width, int& hei
   return true;
 }
 
-// The PNG of `rgb` (height rows of width pixels, top row first); empty when
-// libpng refuses it.
-std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  // The first call asks for the size, the second writes.
-  png_alloc_size_t size = 0;
-  std::vector<std::uint8_t> png;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return png;
-  png.resize(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) png.clear();
-  png.resize(size);
-  return png;
-}
-
 std::string Reason() { return std::strerror(errno); }
 
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
-  const std::string lower = LowerAscii(path);
+  const std::string lower = MakeLowerCase(path);
   if (EndsWith(lower, ".bmp")) return PictureFormat::Bitmap;
   if (EndsWith(lower, ".png")) return PictureFormat::Png;
   return std::nullopt;
@@ -106,7 +82,7 @@ std::optional<std::string> WriteDrawing(const std::string& path, PictureFormat f
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
     if (!BitmapFileToRgb(file, width, height, rgb)) return fail("cannot read back the drawing for " + path);
-    const std::vector<std::uint8_t> png = EncodePng(width, height, rgb);
+    const std::vector<std::uint8_t> png = platform::EncodePng(width, height, rgb.data());
     if (png.empty()) return fail("cannot encode " + path + " as PNG");
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -115,9 +91,9 @@ std::optional<std::string> WriteDrawing(const std::string& path, PictureFormat f
   }
   // mkstemp makes the file readable by its owner only; a picture is for
   // everyone the umask lets read it.
-  const mode_t mask = ::umask(0);
+  const mode_t mask = static_cast<mode_t>(::umask(0));
   ::umask(mask);
-  ::chmod(temporary.c_str(), 0666 & ~mask);
+  ::chmod(temporary.c_str(), static_cast<mode_t>(0666 & ~mask));
   if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot write " + path + ": " + Reason());
   return std::nullopt;
 }

@@ -2,15 +2,11 @@
 
 #include <utility>
 
+#include "vx/support.h"
+
 namespace vxdraw {
 
 namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::string Plural(std::size_t count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
@@ -37,9 +33,9 @@ ScriptRunner::ScriptRunner(std::vector<Operation> operations) {
 
 std::optional<std::string> ScriptRunner::UnknownOperation(const std::string& name) const {
   std::string message = "unknown operation " + name;
-  const std::string lower = LowerAscii(name);
+  const std::string lower = MakeLowerCase(name);
   for (const auto& [known, operation] : operations_)
-    if (LowerAscii(known) == lower) return message + " (did you mean " + known + "?)";
+    if (MakeLowerCase(known) == lower) return message + " (did you mean " + known + "?)";
   return message;
 }
 

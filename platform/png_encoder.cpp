@@ -1,8 +1,8 @@
-#include "platform/fltk/png_encoder.h"
+#include "platform/png_encoder.h"
 
 #include <png.h>
 
-namespace platform::fltk {
+namespace platform {
 
 std::vector<std::uint8_t> EncodePng(int width, int height, const std::uint8_t* rgb) {
   std::vector<std::uint8_t> png;
@@ -24,4 +24,4 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::uint8_t* r
   return png;
 }
 
-}  // namespace platform::fltk
+}  // namespace platform

@@ -1,0 +1,22 @@
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (the posix thread
+# model, whose std::thread works). Everything is linked statically, so the
+# programs need no runtime libraries beside them. Programs run here through
+# Wine, which is also how ctest runs the test suites.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(triple x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
+set(CMAKE_RC_COMPILER ${triple}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${triple})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# CMake packages (such as this library unpacked from its zip) are found
+# wherever CMAKE_PREFIX_PATH points as well.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+find_program(VX_WINE NAMES wine64 wine)
+if(VX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VX_WINE})
+endif()

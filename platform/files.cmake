@@ -1,0 +1,10 @@
+# File identity, held files and temporary files: a form for each system.
+if(WIN32)
+  target_sources(vx_platform PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/windows/files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windows/held_file.cpp)
+else()
+  target_sources(vx_platform PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/held_file.cpp)
+endif()

@@ -1,0 +1,59 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+
+bool NameTheSameFile(const std::string& first, const std::string& second) {
+  struct stat firstInfo, secondInfo;
+  if (stat(first.c_str(), &firstInfo) != 0 || stat(second.c_str(), &secondInfo) != 0) return false;
+  return firstInfo.st_dev == secondInfo.st_dev && firstInfo.st_ino == secondInfo.st_ino;
+}
+
+bool IsFolder(const std::string& name) {
+  struct stat status;
+  return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int OpenUnnamedTemporaryFile() {
+  const char* variable = std::getenv("TMPDIR");
+  const std::string folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a named one, its name removed at once.
+  std::string name = folder + "/compactor-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+std::string TemporaryFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+void CloseTemporaryFile(int fd) { close(fd); }
+
+bool WriteAllToFile(int fd, const void* bytes, std::size_t length) {
+  const char* from = static_cast<const char*>(bytes);
+  while (length > 0) {
+    ssize_t written = write(fd, from, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    from += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offset) {
+  for (;;) {
+    ssize_t got = pread(fd, to, length, offset);
+    if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
+}
+
+}  // namespace platform

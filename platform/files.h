@@ -1,0 +1,44 @@
+// Files as the compressor needs them beyond the streams: whether two names
+// lead to one file, holding on to an output file to see whether it still has
+// a name, and unnamed temporary files with plain descriptor reads and writes.
+//
+// A file's identity is what the system keeps for it, not its name: the device
+// and inode here, the volume serial number and file index on Windows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// True when both names exist and lead to the same file, however they are
+// spelled (a relative or absolute name, a hard or symbolic link).
+bool NameTheSameFile(const std::string& first, const std::string& second);
+
+// True when `name` is a folder.
+bool IsFolder(const std::string& name);
+
+// A new, empty file in $TMPDIR (else the system's folder for temporary files),
+// open for reading and writing in binary mode, that no other program finds by
+// name; -1 if none can be made. It is gone once it is closed, at the latest
+// when the process ends.
+int OpenUnnamedTemporaryFile();
+
+// A name by which the streams, which open files by name, reach the temporary
+// file `fd` is open on.
+std::string TemporaryFilePath(int fd);
+
+// Closes a descriptor of OpenUnnamedTemporaryFile.
+void CloseTemporaryFile(int fd);
+
+// Writes all `length` bytes; false when a write fails.
+bool WriteAllToFile(int fd, const void* bytes, std::size_t length);
+
+// Reads up to `length` bytes at `offset`; several threads may read one
+// descriptor at once. The count read (0 at the end), or -1 on a failure. The
+// descriptor's own position stays here and is undefined on Windows: seek it
+// before reading through it again.
+std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offset);
+
+}  // namespace platform

@@ -1,0 +1,229 @@
+// The program's console on Windows: the Win32 console the program runs in.
+//
+// When standard input and output are both the console, it is titled,
+// coloured (black on bright white, attribute 0xF0) and sized through the
+// console functions, and given back as it was when the program ends. On pipes
+// and files nothing here touches the console, and the streams are binary, so
+// transcripts are the same bytes as on Linux.
+#include "platform/console.h"
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr WORD kBlackOnBrightWhite = BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE |
+                                     BACKGROUND_INTENSITY;
+
+std::atomic<bool> consoleIsTerminal{false};
+std::atomic<bool> titleSaved{false};
+std::atomic<bool> colorsSet{false};
+std::atomic<bool> consoleReleased{false};
+
+std::mutex inputModeLock;  // guards everything below
+std::string savedTitle;
+WORD savedAttributes = 0;
+bool inputModeChanged = false;
+DWORD savedInputMode = 0;
+bool echoTurnedOff = false;  // by ShowConsolePrompt, until ClearConsolePrompt
+DWORD modeBeforePrompt = 0;
+std::size_t promptLength = 0;
+
+HANDLE Input() { return GetStdHandle(STD_INPUT_HANDLE); }
+HANDLE Output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool IsOpen(DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+void WriteToConsole(std::string_view bytes) {
+  std::fflush(stdout);
+  DWORD written = 0;
+  while (!bytes.empty()) {
+    if (!WriteConsoleA(Output(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written == 0)
+      return;
+    bytes.remove_prefix(written);
+  }
+}
+
+void ReleaseAtExit() { ReleaseConsole(); }
+
+}  // namespace
+
+bool AttachConsole() {
+  if (!IsOpen(STD_INPUT_HANDLE) || !IsOpen(STD_OUTPUT_HANDLE) || !IsOpen(STD_ERROR_HANDLE))
+    return false;
+  consoleIsTerminal = IsConsole(Input()) && IsConsole(Output());
+  if (consoleIsTerminal) std::atexit(ReleaseAtExit);
+  return true;
+}
+
+bool ConsoleIsTerminal() { return consoleIsTerminal; }
+
+void SaveConsoleTitle() {
+  if (!consoleIsTerminal || titleSaved.exchange(true)) return;
+  char title[1024];
+  DWORD length = GetConsoleTitleA(title, sizeof title);
+  std::lock_guard<std::mutex> hold(inputModeLock);
+  savedTitle.assign(title, length < sizeof title ? length : 0);
+}
+
+void WriteConsoleTitle(std::string_view title) {
+  if (!consoleIsTerminal || consoleReleased) return;
+  std::string shown;
+  for (char c : title) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    shown += (byte < 0x20 || byte == 0x7f) ? '?' : c;
+  }
+  SetConsoleTitleA(shown.c_str());
+}
+
+void SetConsoleColors() {
+  if (!consoleIsTerminal) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(Output(), &info)) return;
+  {
+    std::lock_guard<std::mutex> hold(inputModeLock);
+    savedAttributes = info.wAttributes;
+  }
+  colorsSet = true;
+  // The cells from the cursor down take the background at once.
+  DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD filled = 0;
+  FillConsoleOutputAttribute(Output(), kBlackOnBrightWhite, cells, info.dwCursorPosition, &filled);
+  SetConsoleTextAttribute(Output(), kBlackOnBrightWhite);
+}
+
+bool SetConsoleLineInput() {
+  if (!consoleIsTerminal) return true;
+  std::lock_guard<std::mutex> hold(inputModeLock);
+  DWORD mode = 0;
+  if (!GetConsoleMode(Input(), &mode)) return false;
+  constexpr DWORD kWanted = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                            ENABLE_WINDOW_INPUT;
+  if (mode == kWanted) return true;
+  if (!SetConsoleMode(Input(), kWanted)) return false;
+  savedInputMode = mode;
+  inputModeChanged = true;
+  return true;
+}
+
+void MakeStandardStreamsUnbuffered() {
+  // The console takes text mode's line ends; a redirected stream (a pipe, a
+  // file) gets the program's bytes as they are, the same as on Linux.
+  const DWORD handles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int fd = 0; fd < 3; ++fd)
+    _setmode(fd, IsConsole(GetStdHandle(handles[fd])) ? _O_TEXT : _O_BINARY);
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  std::ios::sync_with_stdio(true);
+}
+
+void ShowConsolePrompt(std::string_view prompt) {
+  if (!consoleIsTerminal || consoleReleased) return;
+  {
+    std::lock_guard<std::mutex> hold(inputModeLock);
+    DWORD mode = 0;
+    if (GetConsoleMode(Input(), &mode) && (mode & ENABLE_ECHO_INPUT)) {
+      modeBeforePrompt = mode;
+      echoTurnedOff = SetConsoleMode(Input(), mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
+    }
+    promptLength = prompt.size();
+  }
+  WriteToConsole(prompt);
+}
+
+void ClearConsolePrompt() {
+  if (!consoleIsTerminal || consoleReleased) return;
+  std::lock_guard<std::mutex> hold(inputModeLock);
+  std::string erase(promptLength, '\b');
+  erase.append(promptLength, ' ');
+  erase.append(promptLength, '\b');
+  WriteToConsole(erase);
+  promptLength = 0;
+  if (echoTurnedOff) {
+    SetConsoleMode(Input(), modeBeforePrompt);
+    echoTurnedOff = false;
+  }
+}
+
+bool ReadConsoleSize(int& rows, int& columns) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(Output(), &info)) return false;
+  rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return true;
+}
+
+bool ConsoleInputReady() {
+  HANDLE input = Input();
+  DWORD events = 0;
+  if (GetNumberOfConsoleInputEvents(input, &events)) return events > 0;
+  if (GetFileType(input) == FILE_TYPE_PIPE) {
+    DWORD available = 0;
+    // A pipe whose writer has gone counts as ready: a read would not wait.
+    if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return true;
+    return available > 0;
+  }
+  return true;  // a file: a read never waits
+}
+
+unsigned long FindConsoleWindowId() {
+  return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(GetConsoleWindow()));
+}
+
+bool SetConsoleBufferSize(int columns, int rows, int visibleRows) {
+  if (!consoleIsTerminal) return true;
+  // The window first shrinks into the present buffer, then the buffer takes
+  // its size and the window its place at the top.
+  SMALL_RECT small{0, 0, 1, 1};
+  SetConsoleWindowInfo(Output(), TRUE, &small);
+  COORD size{static_cast<SHORT>(columns), static_cast<SHORT>(rows)};
+  bool sized = SetConsoleScreenBufferSize(Output(), size) != 0;
+  SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(visibleRows - 1)};
+  return SetConsoleWindowInfo(Output(), TRUE, &window) != 0 && sized;
+}
+
+bool ShowConsoleRows(int rows) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(Output(), &info)) return false;
+  SMALL_RECT window = info.srWindow;
+  window.Bottom = static_cast<SHORT>(window.Top + rows);
+  return SetConsoleWindowInfo(Output(), TRUE, &window) != 0;
+}
+
+void DropBufferedInput() { std::fflush(stdin); }
+
+void ReleaseConsole() {
+  if (!consoleIsTerminal || consoleReleased.exchange(true)) return;
+  std::lock_guard<std::mutex> hold(inputModeLock);
+  if (colorsSet) SetConsoleTextAttribute(Output(), savedAttributes);
+  if (titleSaved) SetConsoleTitleA(savedTitle.c_str());
+  if (inputModeChanged) {
+    SetConsoleMode(Input(), savedInputMode);
+    inputModeChanged = false;
+  } else if (echoTurnedOff) {
+    SetConsoleMode(Input(), modeBeforePrompt);
+  }
+  echoTurnedOff = false;
+}
+
+}  // namespace platform

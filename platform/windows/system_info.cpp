@@ -1,0 +1,53 @@
+#include "platform/system_info.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+void* ProgramImageStart() { return GetModuleHandleA(nullptr); }
+
+std::vector<std::string> ProgramArguments() {
+  // The C runtime's split of the command line, as main() would get it.
+  std::vector<std::string> arguments;
+  for (int i = 0; i < __argc; ++i) arguments.emplace_back(__argv[i] ? __argv[i] : "");
+  return arguments;
+}
+
+int ProcessorsAllowed() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
+  int count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count;
+}
+
+const char* SystemVersionName() { return "Windows"; }
+
+void ReadSystemVersion(int& major, int& minor) {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  major = 0;
+  minor = 0;
+  if (GetVersionExA(&version)) {
+    major = static_cast<int>(version.dwMajorVersion);
+    minor = static_cast<int>(version.dwMinorVersion);
+  }
+}
+
+std::string LastFailureText() {
+  DWORD error = GetLastError();
+  char* text = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+      nullptr);
+  std::string message = length > 0 && text ? std::string(text, length) : std::string();
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message;
+}
+
+}  // namespace platform
