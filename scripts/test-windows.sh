@@ -10,7 +10,7 @@ jobs=${VX_TEST_JOBS:-$(nproc)}
 # Wine's own state lives in the build folder.
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
 echo "== Windows build (mingw-w64)"
-scripts/build-windows.sh build-windows
+scripts/build-windows.sh build-windows -DVX_WERROR=ON
 # A fresh prefix is made once; the tests start when Wine has finished it.
 if [ ! -d "$WINEPREFIX" ]; then
   wineboot --init >/dev/null 2>&1 || true
