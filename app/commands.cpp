@@ -50,7 +50,8 @@ void RequireNamed(const OutputLink& link, const char* failure) {
   if (!link.stillNamed()) FatalError(failure);
 }
 
-constexpr const char* kCompressedRemoved = "Compression failed. The compressed file was removed while it was written.";
+constexpr const char* kCompressedRemoved =
+    "Compression failed. The compressed file was removed while it was written.";
 constexpr const char* kUncompressedRemoved =
     "Decompression failed. The uncompressed file was removed while it was written.";
 
@@ -115,8 +116,7 @@ void DecompressFile() {
   RequireNamed(outputLink, kUncompressedRemoved);
 
   std::cout << " done." << std::endl;
-  std::cout << inputSize << " bytes inflated to " << outputSize << " bytes." << std::endl
-            << std::endl;
+  std::cout << inputSize << " bytes inflated to " << outputSize << " bytes." << std::endl << std::endl;
 }
 
 void MatchFiles() {
@@ -150,8 +150,7 @@ void MatchFiles() {
     }
     position += equal;
     if (equal < common || firstCount != secondCount) {
-      std::cout << " contents differ starting at position " << position << "." << std::endl
-                << std::endl;
+      std::cout << " contents differ starting at position " << position << "." << std::endl << std::endl;
       break;
     }
     if (firstCount == 0) {

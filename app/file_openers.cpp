@@ -13,8 +13,7 @@ namespace {
 std::string ReadFileName(const char* openerName) {
   std::string answer = ReadLine();
   if (answer.empty() && ConsoleInputEnded())
-    FatalError(std::string(openerName) +
-               " failed. Console input ended before a file could be opened.");
+    FatalError(std::string(openerName) + " failed. Console input ended before a file could be opened.");
   return answer;
 }
 
@@ -25,8 +24,8 @@ void RefuseName(const std::string& answer) {
 // The prompt loop both openers share: ask, refuse the shared name (and what
 // `refused` adds), open, and ask again until the open succeeds.
 template <typename Stream, typename Refused>
-void OpenPrompting(const std::string& prompt, Stream& stream, std::string& sharedName,
-                   const char* openerName, Refused refused) {
+void OpenPrompting(const std::string& prompt, Stream& stream, std::string& sharedName, const char* openerName,
+                   Refused refused) {
   for (;;) {
     std::cout << prompt;
     std::string answer = ReadFileName(openerName);

@@ -14,7 +14,8 @@ bool CanReadTwice(ibitstream& input) {
 }
 
 void TakeIntoTemporaryFile(ibitstream& input, const char* failure, const char* inputName, bool limited) {
-  const std::string cannotStore = std::string(failure) + " Cannot keep a temporary copy of the " + inputName + ".";
+  const std::string cannotStore =
+      std::string(failure) + " Cannot keep a temporary copy of the " + inputName + ".";
   int fd = platform::OpenUnnamedTemporaryFile();
   if (fd < 0) FatalError(cannotStore);
 

@@ -39,20 +39,11 @@ void MenuLoop() {
   for (;;) {
     WriteMenu();
     switch (ReadChoice()) {
-      case 'C':
-        CompressFile();
-        break;
-      case 'D':
-        DecompressFile();
-        break;
-      case 'M':
-        MatchFiles();
-        break;
-      case 'Q':
-        return;
-      default:
-        std::cout << "That was not a valid choice. Please try again." << std::endl << std::endl;
-        break;
+      case 'C': CompressFile(); break;
+      case 'D': DecompressFile(); break;
+      case 'M': MatchFiles(); break;
+      case 'Q': return;
+      default: std::cout << "That was not a valid choice. Please try again." << std::endl << std::endl; break;
     }
   }
 }

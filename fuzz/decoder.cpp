@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       },
       "restored");
   if (!bulk.refusal.empty())
-    fuzz::ExpectRefusal({bulk.refusal}, {"Decoding failed. Can't read encoding table.",
-                                         "Encoding failed. File contains less than 2 distinct characters.",
-                                         kLeftoverBits});
+    fuzz::ExpectRefusal({bulk.refusal},
+                        {"Decoding failed. Can't read encoding table.",
+                         "Encoding failed. File contains less than 2 distinct characters.", kLeftoverBits});
   const Outcome reference = Run(huffman_test::ReferenceDecompress, "reference");
   fuzz::Require(bulk.refusal == reference.refusal, "the decoders refuse alike");
   fuzz::Require(bulk.restored == reference.restored, "the decoders restore the same bytes");

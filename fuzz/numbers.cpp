@@ -126,7 +126,8 @@ void CheckReader(const std::string& input, Number (*reader)(), Convert convert) 
                   "a reader gives the conversion's value");
     fuzz::Require(Count(printed, "Retry: ") == rejected, "one Retry for each rejected line");
   } else {
-    fuzz::Require(Count(printed, "Retry: ") == lines.size() - 1, "a Retry after each rejected line but the last");
+    fuzz::Require(Count(printed, "Retry: ") == lines.size() - 1,
+                  "a Retry after each rejected line but the last");
   }
 }
 
@@ -142,12 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::optional<int> integer = Refused([&] { return StringToInteger(text); });
   fuzz::Require(integer == ReferenceInteger<int>(text), "StringToInteger reads what the reference reads");
-  if (integer) fuzz::Require(StringToInteger(FormatInteger(*integer)) == *integer, "FormatInteger reads back");
+  if (integer)
+    fuzz::Require(StringToInteger(FormatInteger(*integer)) == *integer, "FormatInteger reads back");
 
   const std::optional<double> real = Refused([&] { return StringToReal(text); });
   if (real) {
     fuzz::Require(std::isfinite(*real), "StringToReal gives a finite number");
-    fuzz::Require(Refused([&] { return StringToReal(FormatReal(*real)); }).has_value(), "FormatReal reads back");
+    fuzz::Require(Refused([&] { return StringToReal(FormatReal(*real)); }).has_value(),
+                  "FormatReal reads back");
   }
   if (const auto reference = ReferenceReal(text))
     fuzz::Require(real == *reference, "StringToReal reads what strtod reads");

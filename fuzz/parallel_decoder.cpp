@@ -15,7 +15,8 @@
 namespace {
 
 // Decodes bit by bit with charForBitpattern, first bit of a byte lowest.
-bool DecodeByPatterns(Encoding& encoding, const unsigned char* data, std::size_t length, std::string& restored) {
+bool DecodeByPatterns(Encoding& encoding, const unsigned char* data, std::size_t length,
+                      std::string& restored) {
   std::string pattern;
   for (std::size_t bit = 0; bit < length * 8; ++bit) {
     pattern += static_cast<char>('0' + ((data[bit / 8] >> (bit % 8)) & 1));

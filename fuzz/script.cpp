@@ -41,7 +41,8 @@ std::vector<vxdraw::Operation> FuzzedOperations() {
     const std::string& name = operation.name;
     if (name == "QuitGraphics" || name == "AwaitPointerPress" || name == "AwaitPointerRelease") continue;
     if (name == "Pause") operation = vxdraw::Bind("Pause", &PauseWithoutSleeping);
-    if (name == "SavePicture" || name == "SaveGraphicsPicture") operation = vxdraw::Bind(name, &SaveToScratch);
+    if (name == "SavePicture" || name == "SaveGraphicsPicture")
+      operation = vxdraw::Bind(name, &SaveToScratch);
     if (name == "ShowPicture" || name == "MeasurePictureWidth" || name == "MeasurePictureHeight") {
       auto call = operation.call;
       operation.call = [call](const std::vector<vxdraw::Value>& values) -> std::optional<vxdraw::Value> {

@@ -132,8 +132,8 @@ struct WindowLink {
   platform::MenuBar windowMenu;
   int flushTimer = 0;
   const platform::WindowMessage* paintInfo = nullptr;  // the paint in progress (window thread)
-  std::string windowTitle;                              // library lock
-  std::atomic<bool> tornDown{false};                    // DestroyGraphics ran
+  std::string windowTitle;                             // library lock
+  std::atomic<bool> tornDown{false};                   // DestroyGraphics ran
 };
 
 // The surface and the flush: the pixels under surfaceLock (each drawing
@@ -294,9 +294,7 @@ inline int ClampToPixels(double value) {
 inline int RoundBiased(double value) { return ClampToPixels(std::floor(value + kRoundingBias + 0.5)); }
 
 inline int ColumnOf(double x) { return RoundBiased(x * State().pixelsPerInchX); }
-inline int RowOf(double y) {
-  return RoundBiased((State().windowHeightInches - y) * State().pixelsPerInchY);
-}
+inline int RowOf(double y) { return RoundBiased((State().windowHeightInches - y) * State().pixelsPerInchY); }
 inline int RoundHalfUp(double value) { return ClampToPixels(std::floor(value + 0.5)); }
 inline int PixelsAcross(double length) { return RoundBiased(length * State().pixelsPerInchX); }
 inline int PixelsDown(double length) { return RoundBiased(length * State().pixelsPerInchY); }

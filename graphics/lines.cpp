@@ -138,16 +138,18 @@ class HugeArcPainter {
   void Line(Spot p, Spot q) {
     double enter = 0, leave = 1;
     const double dx = q.x - p.x, dy = q.y - p.y;
-    const double edges[4][2] = {{-dx, p.x - near_.left}, {dx, near_.right - p.x},
-                                {-dy, p.y - near_.top},  {dy, near_.bottom - p.y}};
+    const double edges[4][2] = {
+        {-dx, p.x - near_.left}, {dx, near_.right - p.x}, {-dy, p.y - near_.top}, {dy, near_.bottom - p.y}};
     for (const auto& [toward, room] : edges) {
       if (toward == 0) {
         if (room < 0) return;
         continue;
       }
       const double at = room / toward;
-      if (toward < 0) enter = std::max(enter, at);
-      else leave = std::min(leave, at);
+      if (toward < 0)
+        enter = std::max(enter, at);
+      else
+        leave = std::min(leave, at);
     }
     if (!(enter <= leave)) return;
     const raster::Point from{RoundBiased(p.x + enter * dx), RoundBiased(p.y + enter * dy)};
@@ -327,16 +329,13 @@ void StrokeLine(double dx, double dy) {
   RequireGraphics();
   GraphicsState& state = State();
   switch (state.regionState) {
-    case NoRegion:
-      RenderSegment(state.penX, state.penY, dx, dy);
-      break;
+    case NoRegion: RenderSegment(state.penX, state.penY, dx, dy); break;
     case RegionStarted:
     case RegionCollecting:
       RenderSegment(state.penX, state.penY, dx, dy);
       state.regionState = RegionCollecting;
       break;
-    default:
-      FatalError("Region segments must be contiguous");
+    default: FatalError("Region segments must be contiguous");
   }
   state.penX += dx;
   state.penY += dy;
@@ -350,16 +349,13 @@ void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, doubl
   double cx = state.penX + radiusX * std::cos(a + kArcPi);
   double cy = state.penY + radiusY * std::sin(a + kArcPi);
   switch (state.regionState) {
-    case NoRegion:
-      RenderArc(cx, cy, radiusX, radiusY, startDegrees, sweepDegrees);
-      break;
+    case NoRegion: RenderArc(cx, cy, radiusX, radiusY, startDegrees, sweepDegrees); break;
     case RegionStarted:
     case RegionCollecting:
       TraceArcIntoRegion(cx, cy, radiusX, radiusY, startDegrees, sweepDegrees);
       state.regionState = RegionCollecting;
       break;
-    default:
-      FatalError("Region segments must be contiguous");
+    default: FatalError("Region segments must be contiguous");
   }
   double b = DegreesToRadians(sweepDegrees) + a;
   state.penX = cx + radiusX * std::cos(b);

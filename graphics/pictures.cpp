@@ -38,26 +38,25 @@ std::string PathOf(const std::string& name) {
 
 // Reads the start of "pictures/" + name (at most `limit` bytes); a failure
 // ends the program with the step's message.
-std::vector<std::uint8_t> ReadPictureFile(const std::string& name, std::size_t limit, std::uint64_t& fileSize) {
+std::vector<std::uint8_t> ReadPictureFile(const std::string& name, std::size_t limit,
+                                          std::uint64_t& fileSize) {
   const std::string shownPath = kShownPictureFolder + name;
   std::vector<std::uint8_t> bytes;
   switch (platform::ReadFileStart(PathOf(name), limit, bytes, fileSize)) {
-    case platform::FileReadResult::Read:
-      break;
+    case platform::FileReadResult::Read: break;
     case platform::FileReadResult::CannotOpen:
       FatalError("The picture " + shownPath + " could not be loaded.");
-    case platform::FileReadResult::SizeUnknown:
-      FatalError("The picture " + shownPath + " is empty.");
+    case platform::FileReadResult::SizeUnknown: FatalError("The picture " + shownPath + " is empty.");
     case platform::FileReadResult::NoMemory:
       FatalError("Not enough memory to load picture file " + name + ".");
-    case platform::FileReadResult::CannotRead:
-      FatalError("The picture " + shownPath + " could not be read.");
+    case platform::FileReadResult::CannotRead: FatalError("The picture " + shownPath + " could not be read.");
   }
   return bytes;
 }
 
 [[noreturn]] void RefusePicture(const std::string& name, platform::DecodeResult result) {
-  if (result == platform::DecodeResult::NoMemory) FatalError("Not enough memory to load picture file " + name + ".");
+  if (result == platform::DecodeResult::NoMemory)
+    FatalError("Not enough memory to load picture file " + name + ".");
   FatalError("Could not load the picture: " + name + ".");
 }
 
@@ -83,24 +82,20 @@ void MeasurePictureFile(const std::string& name, int& width, int& height) {
                                                            platform::kPictureLimits, width, height, reason);
   if (result == platform::DecodeResult::NeedsMore) {
     bytes = ReadPictureFile(name, platform::kMaxPictureFileBytes, fileSize);
-    result = platform::MeasurePicture(bytes.data(), bytes.size(), bytes.size(), platform::kPictureLimits, width,
-                                      height, reason);
+    result = platform::MeasurePicture(bytes.data(), bytes.size(), bytes.size(), platform::kPictureLimits,
+                                      width, height, reason);
   }
   if (result != platform::DecodeResult::Decoded) RefusePicture(name, result);
 }
 
 // Pixels per inch of the drawing, or the nominal resolution before the
 // library has a surface to measure against.
-double ScaleX() {
-  return State().graphicsInitialized.load() ? State().pixelsPerInchX : kNominalResolution;
-}
-double ScaleY() {
-  return State().graphicsInitialized.load() ? State().pixelsPerInchY : kNominalResolution;
-}
+double ScaleX() { return State().graphicsInitialized.load() ? State().pixelsPerInchX : kNominalResolution; }
+double ScaleY() { return State().graphicsInitialized.load() ? State().pixelsPerInchY : kNominalResolution; }
 
 int ClampToInt(long long value) {
-  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // One picture pixel over one surface pixel: opaque pixels replace it, the

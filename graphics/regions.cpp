@@ -22,8 +22,7 @@ void FillRegionPolygon() {
   raster::Brush keptBrush = state.surfaceDC.brush();
   state.surfaceDC.SetPen(outline);
   state.surfaceDC.SetBrush(
-      raster::Brush::Patterned(state.fillPatterns[static_cast<std::size_t>(index)],
-                               state.surfaceTextColor));
+      raster::Brush::Patterned(state.fillPatterns[static_cast<std::size_t>(index)], state.surfaceTextColor));
   {
     SurfaceAccess access;
     state.surfaceDC.DrawPolygon(std::span<const raster::Point>(
@@ -41,9 +40,7 @@ void FillRegionPolygon() {
 
 }  // namespace
 
-int PatternIndexForDensity(double density) {
-  return static_cast<int>(density * 4 + 0.5 - kRoundingBias);
-}
+int PatternIndexForDensity(double density) { return static_cast<int>(density * 4 + 0.5 - kRoundingBias); }
 
 void AppendRegionVertex(int column, int row) {
   GraphicsState& state = State();

@@ -78,9 +78,10 @@ raster::Rect RenderText(double x, double y, const std::string& text) {
   const platform::Font& font = *entry->font;
   const platform::TextExtent extent = font.Extent(text);
   const raster::Rect box = TextBounds(*entry, x, y, extent.width);
-  const raster::Rect drawn{PixelEdge(box.left + extent.DrawnLeft()), PixelEdge(box.top + extent.DrawnTop()),
-                           PixelEdge(box.left + extent.DrawnRight()),
-                           PixelEdge(static_cast<long long>(box.top) + extent.DrawnBottom(font.Metrics().cellHeight))};
+  const raster::Rect drawn{
+      PixelEdge(box.left + extent.DrawnLeft()), PixelEdge(box.top + extent.DrawnTop()),
+      PixelEdge(box.left + extent.DrawnRight()),
+      PixelEdge(static_cast<long long>(box.top) + extent.DrawnBottom(font.Metrics().cellHeight))};
   const raster::Rgb colour = s.eraseMode ? s.eraseRGB : s.currentRGB;
   const raster::MixMode mode = s.xorMode ? raster::MixMode::NotXorPen : raster::MixMode::CopyPen;
 
@@ -88,9 +89,9 @@ raster::Rect RenderText(double x, double y, const std::string& text) {
   // the surface costs no more than one as wide as the surface.
   const raster::Rect visible = raster::Intersect(drawn, raster::Rect{0, 0, s.surfaceWidth, s.surfaceHeight});
   if (!visible.empty()) {
-    const platform::TextMask mask =
-        font.RenderMask(text, static_cast<long long>(visible.left) - box.left, static_cast<int>(visible.width()),
-                        visible.top - box.top, static_cast<int>(visible.height()));
+    const platform::TextMask mask = font.RenderMask(text, static_cast<long long>(visible.left) - box.left,
+                                                    static_cast<int>(visible.width()), visible.top - box.top,
+                                                    static_cast<int>(visible.height()));
     raster::MaskView view;
     view.width = mask.width;
     view.height = mask.height;
@@ -211,7 +212,8 @@ double MeasureText(std::string text) {
   graphics::RequireGraphics();
   text = graphics::UpToFirstZero(std::move(text));
   const auto entry = graphics::RequireSelectedFont();
-  const raster::Rect box = graphics::TextBounds(*entry, State().penX, State().penY, entry->font->TextWidth(text));
+  const raster::Rect box =
+      graphics::TextBounds(*entry, State().penX, State().penY, entry->font->TextWidth(text));
   return static_cast<double>(box.width()) / State().pixelsPerInchX;
 }
 

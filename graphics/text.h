@@ -21,7 +21,7 @@ struct FontEntry {
   int emHeight = 0;       // character height in pixels
   int ascent = 0;
   int descent = 0;
-  int lineHeight = 0;     // cell height plus external leading
+  int lineHeight = 0;  // cell height plus external leading
   std::unique_ptr<platform::Font> font;
 };
 

@@ -61,28 +61,15 @@ void CopyImageToClipboard() { State().graphicsWindow->CopyImageToClipboard(CopyS
 
 void RunCommand(int id) {
   switch (id) {
-    case IdSavePicture:
-      SavePictureFile();
-      break;
-    case IdExit:
-      DestroyGraphics();
-      std::exit(1);
-    case IdCopyImage:
-      CopyImageToClipboard();
-      break;
+    case IdSavePicture: SavePictureFile(); break;
+    case IdExit: DestroyGraphics(); std::exit(1);
+    case IdCopyImage: CopyImageToClipboard(); break;
     case IdArrowCursor:
     case IdCrossCursor:
-    case IdUpArrowCursor:
-      ChooseCursor(id);
-      break;
-    case IdAboutLibrary:
-      ShowLibraryInfo();
-      break;
-    case IdSystemInfo:
-      ShowSystemInfo();
-      break;
-    default:
-      break;
+    case IdUpArrowCursor: ChooseCursor(id); break;
+    case IdAboutLibrary: ShowLibraryInfo(); break;
+    case IdSystemInfo: ShowSystemInfo(); break;
+    default: break;
   }
 }
 
@@ -96,29 +83,18 @@ void GraphicsWindowProc(const platform::WindowMessage& message) {
       state.graphicsWindow->StartTimer(kFlushTimerId, kFlushTimerPeriod);
       state.graphicsWindow->AttachMenu(state.windowMenu);
       break;
-    case platform::WindowMessageKind::Paint:
-      PaintFromSurface(message);
-      break;
-    case platform::WindowMessageKind::Close:
-      CloseWindow();
-      break;
-    case platform::WindowMessageKind::Character:
-      break;  // typed characters are dropped
-    case platform::WindowMessageKind::Command:
-      RunCommand(message.command);
-      break;
-    case platform::WindowMessageKind::FlushRequest:
-      FlushChanges();
-      break;
-    default:
-      break;  // the timer only wakes the loop
+    case platform::WindowMessageKind::Paint: PaintFromSurface(message); break;
+    case platform::WindowMessageKind::Close: CloseWindow(); break;
+    case platform::WindowMessageKind::Character: break;  // typed characters are dropped
+    case platform::WindowMessageKind::Command: RunCommand(message.command); break;
+    case platform::WindowMessageKind::FlushRequest: FlushChanges(); break;
+    default: break;  // the timer only wakes the loop
   }
 }
 
 platform::MenuBar BuildGraphicsMenu() {
   return platform::MenuBar{
-      platform::Menu{"&File",
-                     {{"&Save picture...", IdSavePicture, false}, {}, {"E&xit", IdExit, false}}},
+      platform::Menu{"&File", {{"&Save picture...", IdSavePicture, false}, {}, {"E&xit", IdExit, false}}},
       platform::Menu{"&Edit",
                      {{"&Copy image to clipboard", IdCopyImage, false},
                       {},
@@ -153,8 +129,7 @@ void ChooseCursor(int commandId) {
 raster::Bitmap CopySurfaceBitmap() {
   GraphicsState& state = State();
   SurfaceAccess access;
-  return raster::CopyOf(state.surfaceBitmap,
-                        raster::Rect{0, 0, state.surfaceWidth, state.surfaceHeight});
+  return raster::CopyOf(state.surfaceBitmap, raster::Rect{0, 0, state.surfaceWidth, state.surfaceHeight});
 }
 
 void SavePictureFile() {
@@ -215,8 +190,8 @@ void DestroyGraphics() {
     loopEnded = closed && state.startSignal->try_acquire_until(deadline);
   }
   if (!loopEnded) {
-    platform::ShowMessageBox("Unable to properly destroy graphics window.  Possible resource leak.",
-                             "ZIZAR", platform::MessageBoxStyle{});
+    platform::ShowMessageBox("Unable to properly destroy graphics window.  Possible resource leak.", "ZIZAR",
+                             platform::MessageBoxStyle{});
     return;
   }
   state.windowIcon.reset();

@@ -17,10 +17,9 @@ namespace {
 constexpr std::chrono::milliseconds kStartLimit{3000};
 constexpr int kFirstWindowLeft = 10;
 constexpr int kFirstWindowTop = 2;
-constexpr double kReserveAcross = 35;         // nominal pixels
+constexpr double kReserveAcross = 35;          // nominal pixels
 constexpr double kReserveDown = 32.0 + 115.0;  // nominal pixels
-constexpr int kMouseButtonMask = platform::kLeftButton | platform::kRightButton |
-                                 platform::kMiddleButton;
+constexpr int kMouseButtonMask = platform::kLeftButton | platform::kRightButton | platform::kMiddleButton;
 
 void ShowGraphicsTitleAtExitPrompt() { SetGraphicsTitle("Press [Enter] to exit"); }
 
@@ -181,8 +180,7 @@ int GraphicsThreadMain(std::binary_semaphore* startSignal) {
         std::lock_guard<std::mutex> hold(state.pointerLock);
         state.pointerX.store(message.mouseX & 0xFFFF, std::memory_order_relaxed);
         state.pointerY.store(message.mouseY & 0xFFFF, std::memory_order_relaxed);
-        state.pointerPressed.store((message.buttons & kMouseButtonMask) != 0,
-                                   std::memory_order_relaxed);
+        state.pointerPressed.store((message.buttons & kMouseButtonMask) != 0, std::memory_order_relaxed);
       }
       state.pointerChanged.notify_all();
     }

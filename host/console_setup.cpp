@@ -90,9 +90,7 @@ void FitConsoleWindow(int rows) {
   if (!platform::ShowConsoleRows(rows)) ReportApiFailure("SetConsoleWindowInfo");
 }
 
-bool IsConsoleReadPending() {
-  return platform::IsConsoleReadInProgress() && !platform::ConsoleInputReady();
-}
+bool IsConsoleReadPending() { return platform::IsConsoleReadInProgress() && !platform::ConsoleInputReady(); }
 
 void SetConsoleTitleText(const std::string& title) {
   {
@@ -112,8 +110,8 @@ bool IsNtPlatform(int requireVersion4) {
   int minor = 0;
   platform::ReadSystemVersion(major, minor);
   char line[64];
-  int used = std::snprintf(line, sizeof line, "%s version: %d.%d\n", platform::SystemVersionName(),
-                           major, minor);
+  int used =
+      std::snprintf(line, sizeof line, "%s version: %d.%d\n", platform::SystemVersionName(), major, minor);
   platform::WriteDebugOutput(std::string_view(line, static_cast<std::size_t>(used)));
   return requireVersion4 == 0;
 }

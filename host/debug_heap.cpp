@@ -120,8 +120,8 @@ HeapFault CheckAllBlocks() {
   std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(fault.user));
   FatalError(std::string("Heap check failed. Memory ") +
              (fault.beforeStart ? "before the start" : "after the end") + " of block " +
-             std::to_string(fault.serial) + " (" + std::to_string(fault.size) + " bytes at " +
-             address + ") was overwritten.");
+             std::to_string(fault.serial) + " (" + std::to_string(fault.size) + " bytes at " + address +
+             ") was overwritten.");
 }
 
 // Null when malloc has nothing; the caller runs the new-handler.
@@ -358,7 +358,15 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 void operator delete(void* p, std::align_val_t alignment) noexcept { ReleaseOverAligned(p, alignment); }
 void operator delete[](void* p, std::align_val_t alignment) noexcept { ReleaseOverAligned(p, alignment); }
-void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept { ReleaseOverAligned(p, alignment); }
-void operator delete[](void* p, std::size_t, std::align_val_t alignment) noexcept { ReleaseOverAligned(p, alignment); }
-void operator delete(void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept { ReleaseOverAligned(p, alignment); }
-void operator delete[](void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept { ReleaseOverAligned(p, alignment); }
+void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept {
+  ReleaseOverAligned(p, alignment);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t alignment) noexcept {
+  ReleaseOverAligned(p, alignment);
+}
+void operator delete(void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  ReleaseOverAligned(p, alignment);
+}
+void operator delete[](void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  ReleaseOverAligned(p, alignment);
+}

@@ -57,4 +57,3 @@ inline void AddHistogram(const unsigned char* data, size_t length, uint64_t coun
     counts[v] += sum;
   }
 }
-

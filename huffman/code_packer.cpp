@@ -80,8 +80,10 @@ size_t CodePacker::encode(const unsigned char* data, size_t length, const CodeTa
   switch (table.way) {
     case EncodeWay::single: return encodeSingle(data, length, table.codes);
     case EncodeWay::paired: return encodePaired(data, length, table.codes);
-    case EncodeWay::twoPairsPerFlush: return encodeByPairs<false>(data, length, table.codes, table.pairs.data());
-    case EncodeWay::fourPairsPerFlush: return encodeByPairs<true>(data, length, table.codes, table.pairs.data());
+    case EncodeWay::twoPairsPerFlush:
+      return encodeByPairs<false>(data, length, table.codes, table.pairs.data());
+    case EncodeWay::fourPairsPerFlush:
+      return encodeByPairs<true>(data, length, table.codes, table.pairs.data());
   }
   return 0;
 }
@@ -180,7 +182,8 @@ size_t CodePacker::encodeByPairs(const unsigned char* data, size_t length, const
 // The pairs first then second, of the four bytes at `bytes`, with one store
 // if both are in the table; false at a byte without a code.
 inline bool CodePacker::putTwoPairs(uint32_t first, uint32_t second, const unsigned char* bytes,
-                                    const CodeWord* codes, uint64_t& buffer, unsigned& used, unsigned char*& at) {
+                                    const CodeWord* codes, uint64_t& buffer, unsigned& used,
+                                    unsigned char*& at) {
   if (PairAbsent(first | second)) [[unlikely]] {
     return putPairsOrBytes(first, second, bytes, codes, buffer, used, at);
   }
@@ -193,9 +196,9 @@ inline bool CodePacker::putTwoPairs(uint32_t first, uint32_t second, const unsig
 
 // putTwoPairs where one of them is not in the table (kept out of the hot
 // loops).
-[[gnu::noinline]] bool CodePacker::putPairsOrBytes(uint32_t first, uint32_t second, const unsigned char* bytes,
-                                                   const CodeWord* codes, uint64_t& buffer, unsigned& used,
-                                                   unsigned char*& at) {
+[[gnu::noinline]] bool CodePacker::putPairsOrBytes(uint32_t first, uint32_t second,
+                                                   const unsigned char* bytes, const CodeWord* codes,
+                                                   uint64_t& buffer, unsigned& used, unsigned char*& at) {
   return putPairOrBytes(first, bytes, codes, buffer, used, at) &&
          putPairOrBytes(second, bytes + 2, codes, buffer, used, at);
 }

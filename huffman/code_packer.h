@@ -91,11 +91,12 @@ class CodePacker {
   size_t encodeSingle(const unsigned char* data, size_t length, const CodeWord* codes);
   size_t encodePaired(const unsigned char* data, size_t length, const CodeWord* codes);
   template <bool kFourPerFlush>
-  size_t encodeByPairs(const unsigned char* data, size_t length, const CodeWord* codes, const uint32_t* pairs);
+  size_t encodeByPairs(const unsigned char* data, size_t length, const CodeWord* codes,
+                       const uint32_t* pairs);
   static inline bool putTwoPairs(uint32_t first, uint32_t second, const unsigned char* bytes,
                                  const CodeWord* codes, uint64_t& buffer, unsigned& used, unsigned char*& at);
-  static bool putPairsOrBytes(uint32_t first, uint32_t second, const unsigned char* bytes, const CodeWord* codes,
-                              uint64_t& buffer, unsigned& used, unsigned char*& at);
-  static bool putPairOrBytes(uint32_t entry, const unsigned char* bytes, const CodeWord* codes, uint64_t& buffer,
-                             unsigned& used, unsigned char*& at);
+  static bool putPairsOrBytes(uint32_t first, uint32_t second, const unsigned char* bytes,
+                              const CodeWord* codes, uint64_t& buffer, unsigned& used, unsigned char*& at);
+  static bool putPairOrBytes(uint32_t entry, const unsigned char* bytes, const CodeWord* codes,
+                             uint64_t& buffer, unsigned& used, unsigned char*& at);
 };

@@ -39,4 +39,6 @@ int CodecThreads() {
   return cap > 0 && cap < threads ? cap : threads;
 }
 
-void OverrideCodecThreads(int threads) { overridden.store(threads > 0 ? threads : 0, std::memory_order_relaxed); }
+void OverrideCodecThreads(int threads) {
+  overridden.store(threads > 0 ? threads : 0, std::memory_order_relaxed);
+}

@@ -187,15 +187,16 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
   int threads = CodecThreads();
   // The threads read the file itself, each at its own offsets.
   int fd = DescriptorOf(input.rdbuf());
-  bool parallel = threads > 1 && fd >= 0 && length >= 0 && static_cast<uint64_t>(length) >= kParallelCompressFrom &&
-                  input.good();
+  bool parallel = threads > 1 && fd >= 0 && length >= 0 &&
+                  static_cast<uint64_t>(length) >= kParallelCompressFrom && input.good();
   std::unique_ptr<WorkerPool> pool;
   if (parallel) {
     pool = std::make_unique<WorkerPool>(threads);
     for (int s = 0; s < NUM_SYMBOLS; s++) frequencies[s] = 0;
     if (input.tie() != nullptr) input.tie()->flush();
     uint64_t counts[256] = {};
-    CountResult counted = CountInParallel(FileAt(fd), static_cast<uint64_t>(length), *pool, counts, kInputLimit);
+    CountResult counted =
+        CountInParallel(FileAt(fd), static_cast<uint64_t>(length), *pool, counts, kInputLimit);
     if (counted.tooLong) FatalError(InputTooLargeMessage("Encoding failed."));
     if (counted.readFailed) {
       input.setstate(std::ios::badbit);
@@ -251,8 +252,8 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
     uint64_t written = encoded.bytesOut + tail.length;
     if (written > 0) {
       unsigned char lastByte = tail.length > 0 ? tail.bytes[tail.length - 1] : encoded.lastByte;
-      BitStreamAccess::set(output, {tail.partialBits > 0 ? static_cast<int>(tail.partialBits) : 8, lastByte,
-                                    output.tellp()});
+      BitStreamAccess::set(
+          output, {tail.partialBits > 0 ? static_cast<int>(tail.partialBits) : 8, lastByte, output.tellp()});
     }
     if (!encoded.complete) {
       output.flush();

@@ -28,9 +28,9 @@ struct DecodeTables {
   // child[node][bit] is an inner node's index, or for a leaf ~symbol
   // (negative). The root is node 0.
   std::vector<std::array<int32_t, 2>> child;
-  int depth = 0;                // the longest code
-  std::vector<uint32_t> multi;  // up to three whole byte codes per 12-bit window
-  std::vector<uint16_t> single; // the first code of each 12-bit window
+  int depth = 0;                 // the longest code
+  std::vector<uint32_t> multi;   // up to three whole byte codes per 12-bit window
+  std::vector<uint16_t> single;  // the first code of each 12-bit window
 };
 
 // Tables for the tree at `root` (a built encoding's).

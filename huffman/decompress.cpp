@@ -45,7 +45,6 @@ constexpr int kLongestBulkCode = 56;
 
 inline void Store32(unsigned char* at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
-
 [[noreturn]] void LeftoverBits() {
   FatalError("Decompression failed. Leftover bits at end of file have no match in encoding table.");
 }
@@ -75,7 +74,11 @@ bool DecodeBitByBit(Encoding& encoding, ibitstream& input, obitstream& output) {
 class BulkDecoder {
  public:
   BulkDecoder(const DecodeTables& tables, ibitstream& stream, BlockWriter& blocks)
-      : tree(tables), table(tables.multi), input(stream), source(stream.rdbuf()), writer(blocks),
+      : tree(tables),
+        table(tables.multi),
+        input(stream),
+        source(stream.rdbuf()),
+        writer(blocks),
         block(static_cast<size_t>(kReadBlockSize) + kReadSlack) {
     ptr = end = block.data();
     blockOffset = dataStart = PositionOf(source);
@@ -300,7 +303,8 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
             // ends the data at the same block (badbit tells it apart).
             size_t got = 0;
             while (got < length) {
-              std::streamsize block = std::min<std::streamsize>(kReadBlockSize, static_cast<std::streamsize>(length - got));
+              std::streamsize block =
+                  std::min<std::streamsize>(kReadBlockSize, static_cast<std::streamsize>(length - got));
               std::streamsize more = ReadBlock(input, to + got, block);
               if (more <= 0) break;
               got += static_cast<size_t>(more);
@@ -332,7 +336,8 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
   bool finished = decoder.run();
   decoder.flushOutput();
   bool written = writer.finish();
-  LeaveInputAsReadbitWould(input, finished, decoder.bitsUsed() - 1, decoder.fetchedAnyByte(), decoder.dataEnd());
+  LeaveInputAsReadbitWould(input, finished, decoder.bitsUsed() - 1, decoder.fetchedAnyByte(),
+                           decoder.dataEnd());
 
   // What was decoded is in the file before any failure is reported.
   output.flush();

@@ -104,8 +104,8 @@ void Encoding::assignBitpatterns(EncodingNode* node, const std::string& prefix) 
 std::string Encoding::bitpatternForChar(int symbol) {
   if (!built) FatalError("Encoding failed. No bitpattern for char. Encoding is empty!");
   if (symbol < 0 || symbol > END_SYMBOL) {
-    FatalError(std::string("Encoding failed. No bitpattern for char. Char ") + static_cast<char>(symbol & 0xFF) +
-               " is out of range!");
+    FatalError(std::string("Encoding failed. No bitpattern for char. Char ") +
+               static_cast<char>(symbol & 0xFF) + " is out of range!");
   }
   return bitpatterns[symbol];
 }

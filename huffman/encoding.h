@@ -4,9 +4,9 @@
 // construction, so compressor and decompressor build the identical code.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
-#include <cstddef>
 #include <string>
 
 #include "bitstream/ibitstream.h"

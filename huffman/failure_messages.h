@@ -3,7 +3,9 @@
 #pragma once
 
 inline constexpr const char* kCannotReadInputFile = "Compression failed. Cannot read the input file.";
-inline constexpr const char* kCannotWriteCompressedFile = "Compression failed. Cannot write the compressed file.";
-inline constexpr const char* kCannotReadCompressedFile = "Decompression failed. Cannot read the compressed file.";
+inline constexpr const char* kCannotWriteCompressedFile =
+    "Compression failed. Cannot write the compressed file.";
+inline constexpr const char* kCannotReadCompressedFile =
+    "Decompression failed. Cannot read the compressed file.";
 inline constexpr const char* kCannotWriteUncompressedFile =
     "Decompression failed. Cannot write the uncompressed file.";

@@ -47,6 +47,6 @@ class ParallelDecoder {
   const DecodeTables& tables;
   WorkerPool& pool;
   int threads;
-  size_t segmentBytes;   // compressed bytes per segment
-  size_t outputCapacity; // output bytes one segment's decoder may give in a round
+  size_t segmentBytes;    // compressed bytes per segment
+  size_t outputCapacity;  // output bytes one segment's decoder may give in a round
 };

@@ -82,10 +82,10 @@ EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length
   const size_t slices = static_cast<size_t>(std::max(1, pool.size())) * kSlicesPerThread;
   const uint64_t batchBytes = uint64_t{slices} * kSliceBytes;
   struct Slice {
-    long length = 0;      // bytes read, -1 if the read failed
-    uint64_t bits = 0;    // bits this slice's bytes produce
-    unsigned shift = 0;   // bits of the byte it starts in that come before it
-    size_t encoded = 0;   // bytes of the slice encoded
+    long length = 0;     // bytes read, -1 if the read failed
+    uint64_t bits = 0;   // bits this slice's bytes produce
+    unsigned shift = 0;  // bits of the byte it starts in that come before it
+    size_t encoded = 0;  // bytes of the slice encoded
     std::vector<unsigned char> out;
     size_t outBytes = 0;  // bytes of out in use, the last one possibly partial
     unsigned endCount = 0;
@@ -97,7 +97,8 @@ EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length
                                            std::vector<unsigned char>(slices * kSliceBytes)};
   auto slicesOf = [&](uint64_t start) {
     return start >= length ? 0
-                           : static_cast<int>(std::min<uint64_t>(slices, (length - start + kSliceBytes - 1) / kSliceBytes));
+                           : static_cast<int>(std::min<uint64_t>(
+                                 slices, (length - start + kSliceBytes - 1) / kSliceBytes));
   };
   // Reads and counts slice `slice` of the batch from `start`, into set `which`.
   auto prepare = [&](int which, uint64_t start, int slice) {

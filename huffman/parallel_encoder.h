@@ -41,16 +41,16 @@ CountResult CountInParallel(const OffsetSource& source, uint64_t expected, Worke
                             uint64_t counts[256], uint64_t limit);
 
 struct EncodeResult {
-  bool complete = true;     // false: a byte without a code was met
+  bool complete = true;  // false: a byte without a code was met
   unsigned char badByte = 0;
   // The byte in progress after the last code (count bits in `bits`), and the
   // last byte handed to the sink.
   uint64_t bits = 0;
   unsigned count = 0;
   unsigned char lastByte = 0;
-  uint64_t bytesOut = 0;   // bytes handed to the sink
-  uint64_t bytesRead = 0;  // input bytes read, one more if the input grew past `length`
-  bool readFailed = false; // stopped at a slice that could not be read
+  uint64_t bytesOut = 0;    // bytes handed to the sink
+  uint64_t bytesRead = 0;   // input bytes read, one more if the input grew past `length`
+  bool readFailed = false;  // stopped at a slice that could not be read
 };
 
 class ParallelEncoder {

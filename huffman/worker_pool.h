@@ -46,6 +46,6 @@ class WorkerPool {
   int nextTask = 0;
   int running = 0;  // tasks taken and not yet ended
   bool stopping = false;
-  std::atomic<uint64_t> jobs{0};        // jobs started so far
-  std::atomic<int> unfinished{0};       // tasks of the current job not yet ended
+  std::atomic<uint64_t> jobs{0};   // jobs started so far
+  std::atomic<int> unfinished{0};  // tasks of the current job not yet ended
 };

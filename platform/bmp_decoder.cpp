@@ -87,7 +87,8 @@ Outcome ReadHeader(const DecodeJob& job, BmpHeader& h) {
   }
   if (planes != 1) return Refuse("bad BMP planes");
   const int bpp = h.bitsPerPixel;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return Refuse("bad BMP bit count");
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+    return Refuse("bad BMP bit count");
   if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
     if (bpp != 16 && bpp != 32) return Refuse("bad BMP bit fields");
     // The masks follow an info header of 40 bytes; later headers hold them.

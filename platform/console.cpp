@@ -1,18 +1,18 @@
 #include "platform/console.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdio_ext.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iostream>
 #include <mutex>
-#include <poll.h>
-#include <stdio_ext.h>
 #include <string>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {

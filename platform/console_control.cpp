@@ -1,9 +1,9 @@
 #include "platform/console_control.h"
 
-#include <csignal>
 #include <pthread.h>
-#include <thread>
 #include <unistd.h>
+#include <csignal>
+#include <thread>
 
 namespace platform {
 namespace {

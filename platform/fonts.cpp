@@ -4,9 +4,9 @@
 #include "platform/glyph_ink_store.h"
 #include "platform/windows1252.h"
 
-#include <atomic>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <atomic>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
@@ -94,8 +94,7 @@ std::vector<std::string> AcceptableFamilies(FcPattern* substituted) {
     FcValueBinding binding;
     if (FcPatternGetWithBinding(substituted, FC_FAMILY, i, &value, &binding) != FcResultMatch) break;
     if (binding == FcValueBindingWeak) break;
-    if (value.type == FcTypeString)
-      families.emplace_back(reinterpret_cast<const char*>(value.u.s));
+    if (value.type == FcTypeString) families.emplace_back(reinterpret_cast<const char*>(value.u.s));
   }
   return families;
 }
@@ -116,8 +115,7 @@ bool FindFont(const FontRequest& request, MatchedFont& found) {
   PatternPtr pattern(FcPatternCreate());
   if (!pattern) return false;
   if (!request.faceName.empty())
-    FcPatternAddString(pattern.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
@@ -272,10 +270,10 @@ std::unique_ptr<Font> Font::Open(const FontRequest& request) {
   }
   const long unitsCell = std::max(1L, unitsAscent + unitsDescent);
 
-  const FontMetrics metrics = request.size < 0 ? MetricsForCell(-request.size, face, unitsAscent, unitsCell)
-                                               : MetricsForCharacters(request.size > 0 ? request.size
-                                                                                       : kDefaultCharacterHeight,
-                                                                      face, unitsAscent, unitsDescent);
+  const FontMetrics metrics =
+      request.size < 0 ? MetricsForCell(-request.size, face, unitsAscent, unitsCell)
+                       : MetricsForCharacters(request.size > 0 ? request.size : kDefaultCharacterHeight, face,
+                                              unitsAscent, unitsDescent);
   if (metrics.cellHeight <= 0) return nullptr;
   font->metrics_ = metrics;
 
@@ -307,7 +305,8 @@ bool Font::LoadGlyph(unsigned char byte) const {
   if (FT_Load_Glyph(face, index, kGlyphLoadFlags) != 0) return false;
   FT_GlyphSlot slotData = face->glyph;
   if (face_->emboldenGlyphs && slotData->format == FT_GLYPH_FORMAT_OUTLINE) {
-    const FT_Pos strength = std::max<FT_Pos>(64, FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
+    const FT_Pos strength =
+        std::max<FT_Pos>(64, FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
     FT_Outline_Embolden(&slotData->outline, strength);
     slotData->advance.x += (strength + 63) & ~63;
   }

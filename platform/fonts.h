@@ -130,7 +130,8 @@ class Font {
   // The text's glyphs in columns [firstColumn, firstColumn + columns) and
   // rows [firstRow, firstRow + rows) of its box's coordinates, so that a
   // text far wider than the surface costs no more than the part that shows.
-  TextMask RenderMask(std::string_view text, long long firstColumn, int columns, int firstRow, int rows) const;
+  TextMask RenderMask(std::string_view text, long long firstColumn, int columns, int firstRow,
+                      int rows) const;
   // All that drawing the text touches: the box and all of the ink.
   TextMask RenderMask(std::string_view text) const;
 

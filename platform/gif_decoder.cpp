@@ -151,7 +151,8 @@ Outcome DecodeGif(const DecodeJob& job, Picture& picture) {
     return Refuse("GIF frame outside its screen");
   const std::uint64_t framePixels =
       static_cast<std::uint64_t>(frame.Width) * static_cast<std::uint64_t>(frame.Height);
-  if (framePixels > kMostPixelsPerByte * job.fileSize + 4096) return Refuse("GIF larger than its file can hold");
+  if (framePixels > kMostPixelsPerByte * job.fileSize + 4096)
+    return Refuse("GIF larger than its file can hold");
   const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors || colours->ColorCount <= 0) return Refuse("GIF without colours");
 

@@ -36,8 +36,7 @@ void GlyphInkStore::ShrinkTo(std::size_t target) {
   std::vector<std::pair<std::uint64_t, std::unique_ptr<GlyphInk>*>> byAge;
   byAge.reserve(slots_.size());
   for (std::unique_ptr<GlyphInk>* slot : slots_) byAge.emplace_back((*slot)->lastUse, slot);
-  std::sort(byAge.begin(), byAge.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [age, slot] : byAge) {
     if (bytes_ <= target) break;
     Remove((*slot)->storeIndex);

@@ -103,8 +103,8 @@ DecodeResult ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegSou
   }
   const int width = static_cast<int>(cinfo.image_width);
   const int height = static_cast<int>(cinfo.image_height);
-  if (!cinfo.arith_code &&
-      std::uint64_t{cinfo.image_width} * cinfo.image_height > kMostPixelsPerHuffmanByte * job.fileSize + 65536) {
+  if (!cinfo.arith_code && std::uint64_t{cinfo.image_width} * cinfo.image_height >
+                               kMostPixelsPerHuffmanByte * job.fileSize + 65536) {
     std::snprintf(errors.message, sizeof errors.message, "JPEG larger than its file can hold");
     return DecodeResult::Refused;
   }

@@ -34,7 +34,7 @@ class OffScreenWindow;
 
 std::mutex registryLock;
 OffScreenWindow* currentWindow = nullptr;  // under registryLock
-ScreenSize desktopSize{1920, 1080};         // under registryLock
+ScreenSize desktopSize{1920, 1080};        // under registryLock
 
 // Under registryLock. Never destroyed: the window thread may still ask for
 // it while the process exits.
@@ -312,9 +312,8 @@ class OffScreenWindow final : public WindowBackend {
     {
       std::lock_guard<std::mutex> hold(lock_);
       if (!alive_) return;
-      paint.paintArea = call.repaintArea.empty()
-                            ? std::vector<raster::Rect>{screen_.bounds()}
-                            : call.repaintArea;
+      paint.paintArea =
+          call.repaintArea.empty() ? std::vector<raster::Rect>{screen_.bounds()} : call.repaintArea;
     }
     // Only the window thread touches the screen's pixels; readers from
     // other threads go through a repaint first (see Screen).
@@ -378,8 +377,8 @@ std::optional<raster::Bitmap> OffScreenScreen() {
 }
 
 std::optional<std::string> OffScreenTitle() {
-  return AskCurrentWindow<std::optional<std::string>>(
-      std::nullopt, [](OffScreenWindow& window) { return window.Title(); });
+  return AskCurrentWindow<std::optional<std::string>>(std::nullopt,
+                                                      [](OffScreenWindow& window) { return window.Title(); });
 }
 
 std::optional<CursorShape> OffScreenCursor() {
@@ -397,8 +396,7 @@ std::optional<raster::Bitmap> OffScreenClipboard() {
 }
 
 bool PostOffScreenInput(const WindowMessage& message) {
-  return AskCurrentWindow<bool>(false,
-                                [&](OffScreenWindow& window) { return window.PostInput(message); });
+  return AskCurrentWindow<bool>(false, [&](OffScreenWindow& window) { return window.PostInput(message); });
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@ namespace platform::picture_decoding {
 // One decoding job. `headerOnly`: fill in the width and height only.
 struct DecodeJob {
   const std::uint8_t* bytes = nullptr;
-  std::size_t size = 0;      // bytes available
+  std::size_t size = 0;        // bytes available
   std::uint64_t fileSize = 0;  // the whole file's length (>= size)
   PictureLimits limits;
   bool headerOnly = false;

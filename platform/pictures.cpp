@@ -49,7 +49,6 @@ bool picture_decoding::AllocatePixels(Picture& picture, int width, int height) {
   return AllocatePixels(picture, width, height, 0, 0, width, height);
 }
 
-
 DecodeResult DecodePicture(const std::uint8_t* bytes, std::size_t size, const PictureLimits& limits,
                            Picture& picture, std::string& failureReason) {
   picture = Picture{};
@@ -65,7 +64,8 @@ DecodeResult DecodePicture(const std::uint8_t* bytes, std::size_t size, const Pi
 }
 
 DecodeResult MeasurePicture(const std::uint8_t* bytes, std::size_t size, std::uint64_t fileSize,
-                            const PictureLimits& limits, int& width, int& height, std::string& failureReason) {
+                            const PictureLimits& limits, int& width, int& height,
+                            std::string& failureReason) {
   width = height = 0;
   failureReason.clear();
   Picture header;

@@ -92,7 +92,8 @@ DecodeResult DecodePicture(const std::uint8_t* bytes, std::size_t size, const Pi
                            Picture& picture, std::string& failureReason);
 
 // The same with the library's limits, for callers that hold the file in a vector.
-inline bool DecodePicture(const std::vector<std::uint8_t>& bytes, Picture& picture, std::string& failureReason) {
+inline bool DecodePicture(const std::vector<std::uint8_t>& bytes, Picture& picture,
+                          std::string& failureReason) {
   return DecodePicture(bytes.data(), bytes.size(), kPictureLimits, picture, failureReason) ==
          DecodeResult::Decoded;
 }

@@ -20,7 +20,8 @@ constexpr std::uint64_t kMostDeflateExpansion = 1033;
 // Chunks the pictures do not use: skipped unread, so that their own
 // oddities (colour profiles, text) neither cost memory nor refuse a picture.
 constexpr png_byte kIgnoredChunks[] =
-    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zT"
+    "Xt";
 constexpr int kIgnoredChunkCount = sizeof(kIgnoredChunks) / 5;
 
 struct PngReader {

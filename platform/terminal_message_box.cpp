@@ -33,8 +33,8 @@ void WriteAll(int fd, const std::string& bytes) {
 bool ShowSystemMessageBox(const std::string& text, const std::string& title, MessageBoxStyle style) {
   int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return false;
-  std::string box = "\n=== " + std::string(IconWord(style.icon)) + title + " ===\n" + text +
-                    "\n[ OK: press Enter ]";
+  std::string box =
+      "\n=== " + std::string(IconWord(style.icon)) + title + " ===\n" + text + "\n[ OK: press Enter ]";
   WriteAll(tty, box);
   char c = 0;
   while (::read(tty, &c, 1) == 1 && c != '\n') {

@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 std::atomic<WindowBackendFactory> onScreenFactory{nullptr};
 std::atomic<DesktopSizeQuery> onScreenDesktop{nullptr};
-}
+}  // namespace
 
 void SetOnScreenWindowFactory(WindowBackendFactory factory) { onScreenFactory.store(factory); }
 

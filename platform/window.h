@@ -36,8 +36,8 @@ namespace platform {
 using ExternalWindowRef = std::uintptr_t;
 
 enum class WindowMessageKind {
-  Create,        // sent while CreateGraphicsWindow runs, before it returns
-  Paint,         // copy the surface into `canvas` within `paintArea`
+  Create,  // sent while CreateGraphicsWindow runs, before it returns
+  Paint,   // copy the surface into `canvas` within `paintArea`
   Close,
   Character,     // a typed character
   Command,       // a menu command: `command` is its id
@@ -110,15 +110,15 @@ struct WindowCreation {
   int top = 0;
   int width = 0;  // outer size; a backend that sizes by client area takes it as such
   int height = 0;
-  ExternalWindowRef owner = 0;  // the console window, 0 when unknown
+  ExternalWindowRef owner = 0;                 // the console window, 0 when unknown
   std::shared_ptr<const raster::Bitmap> icon;  // 32 x 32, or null for the backend's own
   WindowProcedure procedure;
 };
 
 struct SaveFileRequest {
-  std::string title;          // "Save image as bitmap file"
-  std::string filterName;     // "Bitmap file"
-  std::string filterPattern;  // "*.bmp"
+  std::string title;             // "Save image as bitmap file"
+  std::string filterName;        // "Bitmap file"
+  std::string filterPattern;     // "*.bmp"
   std::string defaultExtension;  // "bmp": added when the chosen name has none
   bool askBeforeOverwriting = true;
 };

@@ -46,8 +46,7 @@ Number ReadNumber(const char* readerName, const char* complaint) {
     Number value{};
     if (ParseNumberLine(line, complaint, value)) return value;
     if (ConsoleInputEnded())
-      FatalError(std::string(readerName) +
-                 " failed. Console input ended before a valid number was entered.");
+      FatalError(std::string(readerName) + " failed. Console input ended before a valid number was entered.");
     std::cout << "Retry: ";
   }
 }

@@ -37,7 +37,8 @@ void MakeFiles() {
   static bool made = false;
   if (made) return;
   std::string text = sample_data::EnglishLikeText(kTextLength);
-  std::ofstream(PathOf("text"), std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::ofstream(PathOf("text"), std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
   ibitstream in;
   obitstream out;
   in.open(PathOf("text").c_str());

@@ -4,6 +4,7 @@
 // English-like text of LENGTH bytes.
 #if defined(_WIN32)
 #include <windows.h>
+// After windows.h, which declares the types it uses.
 #include <psapi.h>
 #else
 #include <sys/resource.h>
@@ -48,8 +49,8 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[3], std::ios::binary);
     const size_t piece = 64 << 20;
     for (size_t done = 0; done < length; done += piece) {
-      std::string text =
-          sample_data::EnglishLikeText(std::min(piece, length - done), static_cast<uint32_t>(done / piece + 1));
+      std::string text = sample_data::EnglishLikeText(std::min(piece, length - done),
+                                                      static_cast<uint32_t>(done / piece + 1));
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     return out.good() ? 0 : 1;

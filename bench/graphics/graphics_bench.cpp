@@ -12,8 +12,8 @@ namespace {
 
 // 100 000 one-inch lines in eight directions, then one refresh.
 void BM_HundredThousandLinesThenRefresh(benchmark::State& state) {
-  const double directions[8][2] = {{1, 0},     {0.7071, 0.7071},   {0, 1},  {-0.7071, 0.7071},
-                                   {-1, 0},    {-0.7071, -0.7071}, {0, -1}, {0.7071, -0.7071}};
+  const double directions[8][2] = {{1, 0},  {0.7071, 0.7071},   {0, 1},  {-0.7071, 0.7071},
+                                   {-1, 0}, {-0.7071, -0.7071}, {0, -1}, {0.7071, -0.7071}};
   for (auto _ : state) {
     for (int i = 0; i < 100000; ++i) {
       PositionPen(3.5, 2);

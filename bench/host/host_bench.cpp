@@ -4,8 +4,8 @@
 // growing number of live blocks, since each call checks every live block.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 #include <vector>
 
 #include "host/console_host.h"

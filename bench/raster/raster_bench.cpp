@@ -66,7 +66,8 @@ void BM_FilledCircleRegion(benchmark::State& state) {
   std::vector<Point> outline;
   for (int i = 0; i < 450; ++i) {
     const double a = i * 6.2831853 / 450;
-    outline.push_back(Point{252 + int(std::lround(72 * std::cos(a))), 144 - int(std::lround(72 * std::sin(a)))});
+    outline.push_back(
+        Point{252 + int(std::lround(72 * std::cos(a))), 144 - int(std::lround(72 * std::sin(a)))});
   }
   for (auto _ : state) {
     dc.DrawPolygon(outline);

@@ -99,7 +99,7 @@ BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   static int instance = 0;
-  unsetenv("DISPLAY");  // the off-screen window
+  unsetenv("DISPLAY");                                        // the off-screen window
   if (chdir(VX_BENCH_SOURCE_DIR "/examples") != 0) return 1;  // its "pictures" folder
   programInstance = &instance;
   InitGraphics();

@@ -53,9 +53,10 @@ int main() {
     Pause(0);
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("XOR animation, %d lines per frame, Pause(0), on-screen under Xvfb: %.1f frames per second "
-              "(%d frames in %.3f s)\n",
-              kLinesPerFrame, kFrames / seconds, kFrames, seconds);
+  std::printf(
+      "XOR animation, %d lines per frame, Pause(0), on-screen under Xvfb: %.1f frames per second "
+      "(%d frames in %.3f s)\n",
+      kLinesPerFrame, kFrames / seconds, kFrames, seconds);
   std::fflush(stdout);
   std::_Exit(0);  // the window thread still runs; nothing to tear down here
 }

@@ -34,18 +34,13 @@ void ClientArea::draw() {
 
 int ClientArea::handle(int event) {
   switch (event) {
-    case FL_PUSH:
-      take_focus();
-      [[fallthrough]];
+    case FL_PUSH: take_focus(); [[fallthrough]];
     case FL_ENTER:
     case FL_MOVE:
     case FL_DRAG:
-    case FL_RELEASE:
-      events_.mouse(Fl::event_x(), Fl::event_y(), ButtonsNow());
-      return 1;
+    case FL_RELEASE: events_.mouse(Fl::event_x(), Fl::event_y(), ButtonsNow()); return 1;
     case FL_FOCUS:
-    case FL_UNFOCUS:
-      return 1;
+    case FL_UNFOCUS: return 1;
     case FL_KEYBOARD: {
       // Alt and Ctrl combinations are left to the menu bar's shortcuts.
       if (Fl::event_state() & (FL_ALT | FL_CTRL | FL_META)) return 0;
@@ -54,8 +49,7 @@ int ClientArea::handle(int event) {
       for (const char* c = text; *c; ++c) events_.character(static_cast<unsigned char>(*c));
       return 1;
     }
-    default:
-      return Fl_Window::handle(event);
+    default: return Fl_Window::handle(event);
   }
 }
 

@@ -38,8 +38,7 @@ bool ClipboardImageOwner::Offer(Display* display, unsigned long owner, std::vect
 bool ClipboardImageOwner::HandleXEvent(const XEvent& event) {
   if (!owner_) return false;
   if (event.type == SelectionClear) {
-    if (event.xselectionclear.window != owner_ || event.xselectionclear.selection != clipboard_)
-      return false;
+    if (event.xselectionclear.window != owner_ || event.xselectionclear.selection != clipboard_) return false;
     owner_ = 0;
     png_.clear();
     bmp_.clear();

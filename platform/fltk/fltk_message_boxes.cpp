@@ -20,8 +20,8 @@ struct BoxRequest {
   std::string title;
   MessageBoxIcon icon = MessageBoxIcon::None;
   bool ownedByWindow = false;  // asked for on the window thread: the window's own
-  bool done = false;       // shown and closed; guarded by boxDoneLock
-  bool abandoned = false;  // the window thread ended first; guarded by boxDoneLock
+  bool done = false;           // shown and closed; guarded by boxDoneLock
+  bool abandoned = false;      // the window thread ended first; guarded by boxDoneLock
 };
 
 // Never destroyed: a box may still be open on the window thread while the

@@ -41,7 +41,7 @@ bool& windowThreadRunning = handOff.windowThreadRunning;
 
 std::once_flag displayOnce;
 Display* display = nullptr;
-int screenWidth = 0;   // set once with display
+int screenWidth = 0;  // set once with display
 int screenHeight = 0;
 
 void FinishCall(QueuedCall& call, bool ran) {

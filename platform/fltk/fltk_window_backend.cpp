@@ -1,12 +1,12 @@
 #include "platform/fltk/fltk_window_backend.h"
 
+#include <sys/stat.h>
 #include <atomic>
 #include <map>
-#include <sys/stat.h>
 
 #include "platform/bitmap_file.h"
-#include "platform/fltk/clipboard_image_owner.h"
 #include "platform/fltk/client_area.h"
+#include "platform/fltk/clipboard_image_owner.h"
 #include "platform/fltk/fltk_thread.h"
 #include "platform/fltk/graphics_icon.h"
 #include "platform/fltk/message_dialog.h"
@@ -158,11 +158,9 @@ class FltkWindowBackend final : public WindowBackend {
           const MenuItem& item = pulldown.items[i];
           if (item.IsSeparator()) continue;
           int flags = item.checked ? FL_MENU_TOGGLE | FL_MENU_VALUE : 0;
-          if (i + 1 < pulldown.items.size() && pulldown.items[i + 1].IsSeparator())
-            flags |= FL_MENU_DIVIDER;
+          if (i + 1 < pulldown.items.size() && pulldown.items[i + 1].IsSeparator()) flags |= FL_MENU_DIVIDER;
           std::string path = EscapeMenuText(pulldown.title) + "/" + EscapeMenuText(item.text);
-          menuBar_->add(path.c_str(), 0, MenuPicked, reinterpret_cast<void*>(std::intptr_t{item.id}),
-                        flags);
+          menuBar_->add(path.c_str(), 0, MenuPicked, reinterpret_cast<void*>(std::intptr_t{item.id}), flags);
         }
       }
       menuBar_->redraw();
@@ -273,7 +271,8 @@ class FltkWindowBackend final : public WindowBackend {
       rgb.push_back(colour.g());
       rgb.push_back(colour.b());
     }
-    auto png = std::make_shared<std::vector<std::uint8_t>>(EncodePng(image.width(), image.height(), rgb.data()));
+    auto png =
+        std::make_shared<std::vector<std::uint8_t>>(EncodePng(image.width(), image.height(), rgb.data()));
     auto bmp = std::make_shared<std::vector<std::uint8_t>>(EncodeBitmapFile(image));
     OnWindowThread([this, png, bmp] {
       if (alive_) clipboard_.Offer(fl_display, fl_xid(top_), std::move(*png), std::move(*bmp));
@@ -423,8 +422,7 @@ class FltkWindowBackend final : public WindowBackend {
   int MenuIndexOf(int id) {
     for (int i = 0; i < menuBar_->size(); ++i) {
       const Fl_Menu_Item& item = menuBar_->menu()[i];
-      if (item.label() && !item.submenu() &&
-          reinterpret_cast<std::intptr_t>(item.user_data()) == id)
+      if (item.label() && !item.submenu() && reinterpret_cast<std::intptr_t>(item.user_data()) == id)
         return i;
     }
     return -1;
@@ -514,14 +512,15 @@ class FltkWindowBackend final : public WindowBackend {
     chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
     for (;;) {
       if (!alive_ || chooser.show() != 0) return std::nullopt;  // cancelled, or failed
-      if (!alive_) return std::nullopt;  // closed with the window
+      if (!alive_) return std::nullopt;                         // closed with the window
       const char* picked = chooser.filename();
       if (!picked || !*picked) return std::nullopt;
       std::string path = WithDefaultExtension(picked, request.defaultExtension);
       if (!request.askBeforeOverwriting || !FileExists(path)) return path;
       fl_message_title("Confirm Save As");
-      if (fl_choice("%s already exists.\nDo you want to replace it?", "&No", "&Yes", nullptr,
-                    path.c_str()) == 1 && alive_)
+      if (fl_choice("%s already exists.\nDo you want to replace it?", "&No", "&Yes", nullptr, path.c_str()) ==
+              1 &&
+          alive_)
         return path;
       chooser.preset_file(path.c_str());
     }

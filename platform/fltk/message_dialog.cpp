@@ -77,8 +77,8 @@ class MessageText : public Fl_Widget {
   void draw() override {
     fl_font(kTextFont, kTextSize);
     fl_color(FL_FOREGROUND_COLOR);
-    fl_draw(text_.c_str(), x(), y(), w(), h(), FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP,
-            nullptr, 0);
+    fl_draw(text_.c_str(), x(), y(), w(), h(), FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP, nullptr,
+            0);
   }
 
  private:
@@ -124,8 +124,8 @@ void RunMessageDialog(const std::string& text, const std::string& title, Message
   dialog.copy_label(title.c_str());
   if (hasIcon) new MessageIcon(kMargin, kMargin, icon);
   new MessageText(textX, kMargin, textW, textH, text);
-  auto* ok = new Fl_Return_Button((width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
-                                  kButtonWidth, kButtonHeight, "OK");
+  auto* ok = new Fl_Return_Button((width - kButtonWidth) / 2, height - kMargin - kButtonHeight, kButtonWidth,
+                                  kButtonHeight, "OK");
   ok->callback(CloseDialog);
   dialog.end();
   dialog.set_modal();

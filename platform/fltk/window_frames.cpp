@@ -40,8 +40,8 @@ std::vector<unsigned long> PropertyItems(Display* display, Window window, const 
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   Atom property = XInternAtom(display, name, False);
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
       data) {
     if (format == 32) {
       auto* values = reinterpret_cast<unsigned long*>(data);
@@ -57,8 +57,8 @@ bool HasProperty(Display* display, Window window, Atom property) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool found = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type,
-                                  &format, &count, &after, &data) == Success &&
+  bool found = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format,
+                                  &count, &after, &data) == Success &&
                type != None;
   if (data) XFree(data);
   return found;
@@ -93,8 +93,7 @@ std::optional<ScreenBox> BoxOfWindow(Display* display, Window window) {
   int x = 0, y = 0;  // inside the border, on the root
   if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) return std::nullopt;
   int border = attributes.border_width;
-  return ScreenBox{x - border, y - border, x + attributes.width + border,
-                   y + attributes.height + border};
+  return ScreenBox{x - border, y - border, x + attributes.width + border, y + attributes.height + border};
 }
 
 // True when a manager runs that says it takes `request` (an EWMH atom name).

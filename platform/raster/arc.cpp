@@ -55,12 +55,9 @@ class Sector {
 
   bool Holds(const Vec& v) const {
     switch (kind_) {
-      case Kind::Whole:
-        return true;
-      case Kind::Half:
-        return Cross(s_, v) >= 0;
-      case Kind::Narrow:
-        return Cross(s_, v) >= 0 && Cross(v, e_) >= 0;
+      case Kind::Whole: return true;
+      case Kind::Half: return Cross(s_, v) >= 0;
+      case Kind::Narrow: return Cross(s_, v) >= 0 && Cross(v, e_) >= 0;
       case Kind::Reflex: return Cross(s_, v) >= 0 || Cross(v, e_) >= 0;
     }
     return false;
@@ -78,8 +75,13 @@ class Sector {
 class EllipseRows {
  public:
   EllipseRows(long long left, long long top, long long right, long long bottom)
-      : left_(left), top_(top), right_(right), bottom_(bottom), w_(right - left),
-        h_(bottom - top), exact_(w_ <= kExactSide && h_ <= kExactSide),
+      : left_(left),
+        top_(top),
+        right_(right),
+        bottom_(bottom),
+        w_(right - left),
+        h_(bottom - top),
+        exact_(w_ <= kExactSide && h_ <= kExactSide),
         small_(w_ <= kSmallSide && h_ <= kSmallSide) {}
 
   // The inside pixels of row y as the columns [first, last]; false for rows
@@ -89,7 +91,8 @@ class EllipseRows {
     const long long yy = 2 * y + 1 - (top_ + bottom_);
     // Largest X of the row's parity (that of w + 1) with X^2 h^2 <= w^2 (h^2 - Y^2):
     // estimated in floating point, then settled exactly.
-    const long double ratio = 1.0L - (static_cast<long double>(yy) / h_) * (static_cast<long double>(yy) / h_);
+    const long double ratio =
+        1.0L - (static_cast<long double>(yy) / h_) * (static_cast<long double>(yy) / h_);
     long long xx = static_cast<long long>(std::floor(w_ * std::sqrt(std::max(ratio, 0.0L))));
     if (((xx ^ (w_ + 1)) & 1) != 0) --xx;
     if (small_)

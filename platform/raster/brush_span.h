@@ -22,8 +22,7 @@ struct BrushRow {
     for (int i = 0; i < 8; ++i)
       colours[static_cast<std::size_t>(i)] =
           ((bits >> (7 - i)) & 1) ? brush.background.value : brush.colour.value;
-    uniform = std::all_of(colours.begin(), colours.end(),
-                          [&](std::uint32_t c) { return c == colours[0]; });
+    uniform = std::all_of(colours.begin(), colours.end(), [&](std::uint32_t c) { return c == colours[0]; });
   }
 };
 

@@ -16,10 +16,8 @@ struct MaskClip {
 MaskClip ClipMask(int x, int y, const MaskView& mask, const Bitmap& bitmap) {
   const long long left = std::max<long long>(0, -static_cast<long long>(x));
   const long long top = std::max<long long>(0, -static_cast<long long>(y));
-  const long long right =
-      std::min<long long>(mask.width, static_cast<long long>(bitmap.width()) - x);
-  const long long bottom =
-      std::min<long long>(mask.height, static_cast<long long>(bitmap.height()) - y);
+  const long long right = std::min<long long>(mask.width, static_cast<long long>(bitmap.width()) - x);
+  const long long bottom = std::min<long long>(mask.height, static_cast<long long>(bitmap.height()) - y);
   if (mask.data == nullptr || left >= right || top >= bottom) return MaskClip{0, 0, 0, 0};
   return MaskClip{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                   static_cast<int>(bottom)};

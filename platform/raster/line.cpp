@@ -22,9 +22,9 @@ namespace {
 __extension__ typedef __int128 Wide;
 
 struct LineSteps {
-  long long n;     // number of pixels (the longer extent)
-  long long adv;   // |extent| along the shorter axis
-  int tieBias;     // t of m(i)
+  long long n;    // number of pixels (the longer extent)
+  long long adv;  // |extent| along the shorter axis
+  int tieBias;    // t of m(i)
 
   long long M(long long i) const {
     const Wide num = Wide{2} * i * adv + n - tieBias;
@@ -45,9 +45,8 @@ struct LineSteps {
 };
 
 template <MixMode mode>
-void StepLine(std::uint32_t* p, long long count, std::ptrdiff_t majorStep,
-              std::ptrdiff_t minorStep, long long error, long long errorStep, long long errorLimit,
-              std::uint32_t colour) {
+void StepLine(std::uint32_t* p, long long count, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep,
+              long long error, long long errorStep, long long errorLimit, std::uint32_t colour) {
   // Invariant: 0 <= error < errorLimit; p points at the pixel of this step.
   for (long long i = 0;;) {
     *p = MixPixel(mode, *p, colour);
@@ -108,11 +107,11 @@ void DrawingContext::DrawLine(Point from, Point to) {
   const std::ptrdiff_t minorStep = xMajor ? sv * stride : sv;
   std::uint32_t* p = bitmap.Row(static_cast<int>(y)) + x;
   if (mix_ == MixMode::CopyPen)
-    StepLine<MixMode::CopyPen>(p, last - first, majorStep, minorStep, error, 2 * steps.adv,
-                               errorLimit, pen_.colour.value);
+    StepLine<MixMode::CopyPen>(p, last - first, majorStep, minorStep, error, 2 * steps.adv, errorLimit,
+                               pen_.colour.value);
   else
-    StepLine<MixMode::NotXorPen>(p, last - first, majorStep, minorStep, error, 2 * steps.adv,
-                                 errorLimit, pen_.colour.value);
+    StepLine<MixMode::NotXorPen>(p, last - first, majorStep, minorStep, error, 2 * steps.adv, errorLimit,
+                                 pen_.colour.value);
 }
 
 }  // namespace raster

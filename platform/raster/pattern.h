@@ -26,8 +26,8 @@ struct Pattern {
 
 struct Brush {
   Pattern pattern = Pattern::Solid();
-  Rgb colour = kBlack;       // the 0 bits (the surface's text colour)
-  Rgb background = kWhite;   // the 1 bits
+  Rgb colour = kBlack;      // the 0 bits (the surface's text colour)
+  Rgb background = kWhite;  // the 1 bits
 
   static constexpr Brush Solid(Rgb colour) { return Brush{Pattern::Solid(), colour, kWhite}; }
   static constexpr Brush Patterned(const Pattern& pattern, Rgb colour) {

@@ -81,8 +81,7 @@ void DrawingContext::DrawPolygon(std::span<const Point> vertices) {
     e.dy = static_cast<long long>(lower.y) - upper.y;
     edges.push_back(e);
   }
-  std::sort(edges.begin(), edges.end(),
-            [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 
   if (!edges.empty()) {
     std::vector<Edge> active;

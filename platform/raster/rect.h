@@ -19,14 +19,12 @@ struct Rect {
   // Sizes as 64-bit values: a rectangle may span the whole int range.
   constexpr long long width() const { return static_cast<long long>(right) - left; }
   constexpr long long height() const { return static_cast<long long>(bottom) - top; }
-  constexpr bool Contains(Point p) const {
-    return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-  }
+  constexpr bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   // Every pixel of `other` is a pixel of this one (an empty `other` is
   // always contained).
   constexpr bool Contains(const Rect& other) const {
-    return other.empty() || (!empty() && other.left >= left && other.right <= right &&
-                             other.top >= top && other.bottom <= bottom);
+    return other.empty() || (!empty() && other.left >= left && other.right <= right && other.top >= top &&
+                             other.bottom <= bottom);
   }
 
   friend constexpr bool operator==(const Rect&, const Rect&) = default;

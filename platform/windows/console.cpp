@@ -7,9 +7,9 @@
 // transcripts are the same bytes as on Linux.
 #include "platform/console.h"
 
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +22,8 @@
 namespace platform {
 namespace {
 
-constexpr WORD kBlackOnBrightWhite = BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE |
-                                     BACKGROUND_INTENSITY;
+constexpr WORD kBlackOnBrightWhite =
+    BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE | BACKGROUND_INTENSITY;
 
 std::atomic<bool> consoleIsTerminal{false};
 std::atomic<bool> titleSaved{false};
@@ -68,8 +68,7 @@ void ReleaseAtExit() { ReleaseConsole(); }
 }  // namespace
 
 bool AttachConsole() {
-  if (!IsOpen(STD_INPUT_HANDLE) || !IsOpen(STD_OUTPUT_HANDLE) || !IsOpen(STD_ERROR_HANDLE))
-    return false;
+  if (!IsOpen(STD_INPUT_HANDLE) || !IsOpen(STD_OUTPUT_HANDLE) || !IsOpen(STD_ERROR_HANDLE)) return false;
   consoleIsTerminal = IsConsole(Input()) && IsConsole(Output());
   if (consoleIsTerminal) std::atexit(ReleaseAtExit);
   return true;
@@ -116,8 +115,8 @@ bool SetConsoleLineInput() {
   std::lock_guard<std::mutex> hold(inputModeLock);
   DWORD mode = 0;
   if (!GetConsoleMode(Input(), &mode)) return false;
-  constexpr DWORD kWanted = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                            ENABLE_WINDOW_INPUT;
+  constexpr DWORD kWanted =
+      ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_WINDOW_INPUT;
   if (mode == kWanted) return true;
   if (!SetConsoleMode(Input(), kWanted)) return false;
   savedInputMode = mode;
@@ -129,8 +128,7 @@ void MakeStandardStreamsUnbuffered() {
   // The console takes text mode's line ends; a redirected stream (a pipe, a
   // file) gets the program's bytes as they are, the same as on Linux.
   const DWORD handles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  for (int fd = 0; fd < 3; ++fd)
-    _setmode(fd, IsConsole(GetStdHandle(handles[fd])) ? _O_TEXT : _O_BINARY);
+  for (int fd = 0; fd < 3; ++fd) _setmode(fd, IsConsole(GetStdHandle(handles[fd])) ? _O_TEXT : _O_BINARY);
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);

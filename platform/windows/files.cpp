@@ -3,9 +3,9 @@
 // are closed or, if a stream still has one open then, when the process ends.
 #include "platform/files.h"
 
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <climits>
 #include <cstdlib>
@@ -22,8 +22,8 @@ struct FileIdentity {
 };
 
 bool ReadIdentity(const std::string& name, FileIdentity& identity) {
-  HANDLE file = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   bool read = GetFileInformationByHandle(file, &info) != 0;

@@ -49,7 +49,8 @@ unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(static_cast<unsigned char>(a[i])) != LowerAscii(static_cast<unsigned char>(b[i]))) return false;
+    if (LowerAscii(static_cast<unsigned char>(a[i])) != LowerAscii(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -308,9 +309,10 @@ TextMask Font::RenderMask(std::string_view text, long long firstColumn, int colu
     const int x1 = static_cast<int>(std::min<long long>(glyph.width, windowRight - glyphLeft));
     const int y0 = std::max(0, firstRow - glyphTop), y1 = std::min(glyph.rows, windowBottom - glyphTop);
     for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* in = ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch);
-      std::uint8_t* out =
-          mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) * static_cast<std::size_t>(mask.width);
+      const std::uint8_t* in =
+          ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch);
+      std::uint8_t* out = mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) *
+                                                 static_cast<std::size_t>(mask.width);
       // The mask column of the glyph's column 0 may lie left of the mask, so
       // it is added to x (which starts at x0) and never to the pointer alone.
       const long long shift = glyphLeft - firstColumn;

@@ -12,9 +12,9 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 }  // namespace
 
 HeldFile::HeldFile(const std::string& name) : handle_(-1) {
-  HANDLE file = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file =
+      CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     handle_ = reinterpret_cast<std::intptr_t>(file);
     return;
@@ -30,8 +30,7 @@ HeldFile::~HeldFile() {
 bool HeldFile::stillNamed() const {
   if (handle_ == -1) return !vanished_;
   FILE_STANDARD_INFO info{};
-  if (!GetFileInformationByHandleEx(AsHandle(handle_), FileStandardInfo, &info, sizeof info))
-    return true;
+  if (!GetFileInformationByHandleEx(AsHandle(handle_), FileStandardInfo, &info, sizeof info)) return true;
   return !info.DeletePending && info.NumberOfLinks > 0;
 }
 
@@ -39,8 +38,7 @@ bool HeldFile::regularFile() const {
   if (handle_ == -1) return true;
   if (GetFileType(AsHandle(handle_)) != FILE_TYPE_DISK) return false;
   FILE_STANDARD_INFO info{};
-  if (!GetFileInformationByHandleEx(AsHandle(handle_), FileStandardInfo, &info, sizeof info))
-    return true;
+  if (!GetFileInformationByHandleEx(AsHandle(handle_), FileStandardInfo, &info, sizeof info)) return true;
   return !info.Directory;
 }
 

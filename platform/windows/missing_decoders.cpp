@@ -19,9 +19,15 @@ bool LooksLikeGif(const std::uint8_t* bytes, std::size_t size) {
   return size >= 6 && (std::memcmp(bytes, "GIF87a", 6) == 0 || std::memcmp(bytes, "GIF89a", 6) == 0);
 }
 
-Outcome DecodePng(const DecodeJob&, Picture&) { return Refuse("PNG pictures are not in the Windows build yet"); }
-Outcome DecodeJpeg(const DecodeJob&, Picture&) { return Refuse("JPEG pictures are not in the Windows build yet"); }
-Outcome DecodeGif(const DecodeJob&, Picture&) { return Refuse("GIF pictures are not in the Windows build yet"); }
+Outcome DecodePng(const DecodeJob&, Picture&) {
+  return Refuse("PNG pictures are not in the Windows build yet");
+}
+Outcome DecodeJpeg(const DecodeJob&, Picture&) {
+  return Refuse("JPEG pictures are not in the Windows build yet");
+}
+Outcome DecodeGif(const DecodeJob&, Picture&) {
+  return Refuse("GIF pictures are not in the Windows build yet");
+}
 
 }  // namespace platform::picture_decoding
 

@@ -41,7 +41,8 @@ constexpr int kIconSize = 32;
 std::wstring WideOf(const std::string& text) {
   std::wstring wide;
   wide.reserve(text.size());
-  for (const char byte : text) wide += static_cast<wchar_t>(Windows1252CodePoint(static_cast<unsigned char>(byte)));
+  for (const char byte : text)
+    wide += static_cast<wchar_t>(Windows1252CodePoint(static_cast<unsigned char>(byte)));
   return wide;
 }
 
@@ -70,7 +71,8 @@ HICON MakeIcon(int size, const std::function<std::uint32_t(int, int)>& pixel,
       const std::uint32_t c = pixel(x, y);
       // The DIB's pixel is 0xAARRGGBB; the mask's 1 bits are transparent.
       out[y * size + x] = shown ? 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF) : 0;
-      if (!shown) mask[static_cast<std::size_t>(y * maskPitch + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (!shown)
+        mask[static_cast<std::size_t>(y * maskPitch + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     }
   }
   HBITMAP maskBitmap = CreateBitmap(size, size, 1, 1, mask.data());
@@ -85,10 +87,10 @@ HICON MakeIcon(int size, const std::function<std::uint32_t(int, int)>& pixel,
 // line over green ground) on a transparent corner.
 HICON BuiltInIcon() {
   auto pixel = [](int x, int y) -> std::uint32_t {
-    if (x == 1 || y == 1 || x == 30 || y == 30) return 0x000000;  // frame
+    if (x == 1 || y == 1 || x == 30 || y == 30) return 0x000000;                   // frame
     if (y < 7) return (x > 24 && x < 29 && y > 2 && y < 6) ? 0xFFFFFF : 0x800000;  // caption
-    if (y > 24) return 0x008000;                                   // ground
-    if (x - 2 == (y - 7) * 3 / 2 || x - 3 == (y - 7) * 3 / 2) return 0x0000FF;  // the line
+    if (y > 24) return 0x008000;                                                   // ground
+    if (x - 2 == (y - 7) * 3 / 2 || x - 3 == (y - 7) * 3 / 2) return 0x0000FF;     // the line
     return 0xFFFFFF;
   };
   auto opaque = [](int x, int y) { return x >= 1 && y >= 1 && x <= 30 && y <= 30; };
@@ -98,7 +100,8 @@ HICON BuiltInIcon() {
 HICON IconOfBitmap(const raster::Bitmap& image) {
   const int size = std::min(image.width(), image.height());
   if (size <= 0) return nullptr;
-  return MakeIcon(size, [&](int x, int y) { return image.Row(y)[x]; }, [](int, int) { return true; });
+  return MakeIcon(
+      size, [&](int x, int y) { return image.Row(y)[x]; }, [](int, int) { return true; });
 }
 
 HCURSOR CursorFor(CursorShape shape) {
@@ -177,8 +180,8 @@ class Win32WindowBackend final : public WindowBackend {
     HWND owner = reinterpret_cast<HWND>(creation.owner);
     if (owner && !IsWindow(owner)) owner = nullptr;
     HWND made = CreateWindowExW(0, kClassName, WideOf(creation.title).c_str(), kWindowStyle, creation.left,
-                                creation.top, std::max(1, creation.width), std::max(1, creation.height), owner,
-                                nullptr, instance, this);
+                                creation.top, std::max(1, creation.width), std::max(1, creation.height),
+                                owner, nullptr, instance, this);
     if (!made) return false;
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -337,7 +340,8 @@ class Win32WindowBackend final : public WindowBackend {
   void CheckMenuItem(int id, bool checked) override {
     OnWindowThread([this, id, checked] {
       if (alive_ && menu_)
-        ::CheckMenuItem(menu_, static_cast<UINT>(id), static_cast<UINT>(MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED)));
+        ::CheckMenuItem(menu_, static_cast<UINT>(id),
+                        static_cast<UINT>(MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED)));
     });
   }
 
@@ -436,14 +440,9 @@ class Win32WindowBackend final : public WindowBackend {
   // Window thread, from the class's window procedure.
   LRESULT Handle(HWND window, UINT message, WPARAM first, LPARAM second) {
     switch (message) {
-      case kRunQueuedCalls:
-        RunQueuedCalls();
-        return 0;
-      case WM_PAINT:
-        PaintExposed(window);
-        return 0;
-      case WM_ERASEBKGND:
-        return 1;  // the paint covers the whole client area
+      case kRunQueuedCalls: RunQueuedCalls(); return 0;
+      case WM_PAINT: PaintExposed(window); return 0;
+      case WM_ERASEBKGND: return 1;  // the paint covers the whole client area
       case WM_MOUSEMOVE:
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:
@@ -478,13 +477,9 @@ class Win32WindowBackend final : public WindowBackend {
           return 0;
         }
         break;
-      case WM_TIMER:
-        queue_.PostTimer(static_cast<int>(first));
-        return 0;
-      case WM_CLOSE:
-        return 0;  // the library closes the window, nobody else
-      default:
-        break;
+      case WM_TIMER: queue_.PostTimer(static_cast<int>(first)); return 0;
+      case WM_CLOSE: return 0;  // the library closes the window, nobody else
+      default: break;
     }
     return DefWindowProcW(window, message, first, second);
   }
@@ -639,8 +634,9 @@ class Win32WindowBackend final : public WindowBackend {
       // end its source rows are counted from.
       const int rows = static_cast<int>(inside.height());
       info.header.biHeight = -rows;
-      SetDIBitsToDevice(context, inside.left, inside.top, static_cast<DWORD>(inside.width()), static_cast<DWORD>(rows),
-                        inside.left, 0, 0, static_cast<UINT>(rows), canvas_.Row(inside.top), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+      SetDIBitsToDevice(context, inside.left, inside.top, static_cast<DWORD>(inside.width()),
+                        static_cast<DWORD>(rows), inside.left, 0, 0, static_cast<UINT>(rows),
+                        canvas_.Row(inside.top), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     }
   }
 
@@ -664,8 +660,8 @@ class Win32WindowBackend final : public WindowBackend {
       FillRect(context, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     } else {
       if (exposed.empty())
-        exposed.push_back(raster::Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
-                                       paint.rcPaint.bottom});
+        exposed.push_back(
+            raster::Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
       std::vector<raster::Rect> rects = ClippedToClient(exposed);
       if (!rects.empty()) PaintRects(std::move(rects), context);
     }
@@ -708,9 +704,11 @@ class Win32WindowBackend final : public WindowBackend {
     dialog.lpstrFile = file;
     dialog.nMaxFile = MAX_PATH;
     dialog.lpstrTitle = request.title.c_str();
-    dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (request.askBeforeOverwriting ? OFN_OVERWRITEPROMPT : 0);
+    dialog.Flags =
+        OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (request.askBeforeOverwriting ? OFN_OVERWRITEPROMPT : 0);
     dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
-    if (!GetSaveFileNameA(&dialog) || !alive_ || !file[0]) return std::nullopt;  // cancelled, failed or closed
+    if (!GetSaveFileNameA(&dialog) || !alive_ || !file[0])
+      return std::nullopt;  // cancelled, failed or closed
     return std::string(file);
   }
 

@@ -48,17 +48,15 @@ TEST(CompressCommand, KnownFilesGiveTheirExactBytesAndStatistics) {
       {"abracadabra", "abracadabra",
        "SE97=5|98=2|99=1|100=1|114=2|-1=" + PackBits("0110111010100101101101110100"), 36,
        "11 bytes compressed to 36 bytes (327% of original size)."},
-      {"ab x500", Repeat("ab", 500), "", 207,
-       "1000 bytes compressed to 207 bytes (20% of original size)."},
+      {"ab x500", Repeat("ab", 500), "", 207, "1000 bytes compressed to 207 bytes (20% of original size)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WorkFolder work;
     work.write("in", c.input);
     ExpectRun(work.run("c\nin\nout\nq\n"),
-              Welcome() + Menu() + kCompressPrompts +
-                  "Compressing (this may take a while)... done.\n" + c.statistics + "\n\n" +
-                  Menu() + GoodBye(),
+              Welcome() + Menu() + kCompressPrompts + "Compressing (this may take a while)... done.\n" +
+                  c.statistics + "\n\n" + Menu() + GoodBye(),
               "", 0);
     const std::string written = work.read("out");
     EXPECT_EQ(written.size(), c.compressedSize);
@@ -72,8 +70,7 @@ TEST(DecompressCommand, TwentyOneBytesInflateToThree) {
   WorkFolder work;
   work.write("abc.huf", std::string("SE97=1|98=1|99=1|-1=\x9C"));
   ExpectRun(work.run("d\nabc.huf\nout\nq\n"),
-            Welcome() + Menu() + kDecompressPrompts +
-                "Decompressing (this may take a while).... done.\n" +
+            Welcome() + Menu() + kDecompressPrompts + "Decompressing (this may take a while).... done.\n" +
                 "21 bytes inflated to 3 bytes.\n\n" + Menu() + GoodBye(),
             "", 0);
   EXPECT_EQ(work.read("out"), "abc");
@@ -83,8 +80,7 @@ TEST(DecompressCommand, BytesAfterTheEndSymbolAreIgnoredButCounted) {
   WorkFolder work;
   work.write("abc.huf", std::string("SE97=1|98=1|99=1|-1=\x9C") + "trailing junk");
   ExpectRun(work.run("d\nabc.huf\nout\nq\n"),
-            Welcome() + Menu() + kDecompressPrompts +
-                "Decompressing (this may take a while).... done.\n" +
+            Welcome() + Menu() + kDecompressPrompts + "Decompressing (this may take a while).... done.\n" +
                 "34 bytes inflated to 3 bytes.\n\n" + Menu() + GoodBye(),
             "", 0);
   EXPECT_EQ(work.read("out"), "abc");
@@ -96,8 +92,7 @@ TEST(DecompressCommand, CompressedFilePastTwoGigabytesReportsItsTrueSize) {
   work.write("abc.huf", std::string("SE97=1|98=1|99=1|-1=\x9C"));
   std::filesystem::resize_file(work.path("abc.huf"), 3000000000);
   ExpectRun(work.run("d\nabc.huf\nout\nq\n"),
-            Welcome() + Menu() + kDecompressPrompts +
-                "Decompressing (this may take a while).... done.\n" +
+            Welcome() + Menu() + kDecompressPrompts + "Decompressing (this may take a while).... done.\n" +
                 "3000000000 bytes inflated to 3 bytes.\n\n" + Menu() + GoodBye(),
             "", 0);
   EXPECT_EQ(work.read("out"), "abc");
@@ -117,8 +112,8 @@ TEST(MatchCommand, PositionPastTwoGigabytesIsReportedInFull) {
   }
   ExpectRun(work.run("m\nfirst\nsecond\nq\n"),
             Welcome() + Menu() + kMatchPrompts +
-                "Comparing the two files... contents differ starting at position 2147483653.\n\n" +
-                Menu() + GoodBye(),
+                "Comparing the two files... contents differ starting at position 2147483653.\n\n" + Menu() +
+                GoodBye(),
             "", 0);
 }
 
@@ -145,8 +140,7 @@ TEST(MatchCommand, ReportsMatchOrTheFirstDifferingPosition) {
       {"two identical blocks", block + block, block + block, " contents match in all positions!"},
       {"differ in the second block", block + block + "tail", late,
        " contents differ starting at position 1048699."},
-      {"differ at a block's last byte", block + "z", edge,
-       " contents differ starting at position 1048575."},
+      {"differ at a block's last byte", block + "z", edge, " contents differ starting at position 1048575."},
       {"one block longer", block, block + "z", " contents differ starting at position 1048576."},
       {"one block shorter", block + block, block, " contents differ starting at position 1048576."},
   };
@@ -156,8 +150,8 @@ TEST(MatchCommand, ReportsMatchOrTheFirstDifferingPosition) {
     work.write("first", c.first);
     work.write("second", c.second);
     ExpectRun(work.run("m\nfirst\nsecond\nq\n"),
-              Welcome() + Menu() + kMatchPrompts + "Comparing the two files..." + c.result +
-                  "\n\n" + Menu() + GoodBye(),
+              Welcome() + Menu() + kMatchPrompts + "Comparing the two files..." + c.result + "\n\n" + Menu() +
+                  GoodBye(),
               "", 0);
   }
 }

@@ -87,13 +87,12 @@ const char* const kMatchPrompts =
     "Please enter the second filename: ";
 
 std::string CompressStatistics(std::int64_t inputSize, std::int64_t outputSize) {
-  return std::to_string(inputSize) + " bytes compressed to " + std::to_string(outputSize) +
-         " bytes (" + std::to_string(outputSize * 100 / inputSize) + "% of original size).\n\n";
+  return std::to_string(inputSize) + " bytes compressed to " + std::to_string(outputSize) + " bytes (" +
+         std::to_string(outputSize * 100 / inputSize) + "% of original size).\n\n";
 }
 
 std::string DecompressStatistics(std::int64_t inputSize, std::int64_t outputSize) {
-  return std::to_string(inputSize) + " bytes inflated to " + std::to_string(outputSize) +
-         " bytes.\n\n";
+  return std::to_string(inputSize) + " bytes inflated to " + std::to_string(outputSize) + " bytes.\n\n";
 }
 
 // When main returns, the console host's clean-up ends the console with one

@@ -90,9 +90,9 @@ std::string ReadFaultsUnavailable();
 std::string ReadWholeFile(const std::filesystem::path& file);
 
 // Pieces of the dialogue, byte for byte.
-std::string Welcome();   // the four welcome lines and an empty line
-std::string Menu();      // the five menu lines and "Enter choice: "
-std::string GoodBye();   // the empty line and "Good bye!"
+std::string Welcome();                            // the four welcome lines and an empty line
+std::string Menu();                               // the five menu lines and "Enter choice: "
+std::string GoodBye();                            // the empty line and "Good bye!"
 std::string CannotOpen(const std::string& name);  // the opener's refusal line
 extern const char* const kCompressPrompts;        // both prompts of C
 extern const char* const kDecompressPrompts;      // both prompts of D

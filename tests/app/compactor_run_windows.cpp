@@ -58,7 +58,8 @@ RunResult WorkFolder::run(const std::string& answers, const std::vector<std::str
   SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   HANDLE out = OpenForChild(outFile);
   HANDLE err = OpenForChild(errFile);
-  if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open the transcripts");
+  if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
+    throw std::runtime_error("cannot open the transcripts");
 
   STARTUPINFOA start{};
   start.cb = sizeof start;
@@ -69,8 +70,8 @@ RunResult WorkFolder::run(const std::string& answers, const std::vector<std::str
   PROCESS_INFORMATION process{};
   std::string commandLine = "\"" + program + "\"";
   std::string block = EnvironmentBlock(environment);
-  BOOL started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                CREATE_NO_WINDOW, block.data(), filesDir.string().c_str(), &start, &process);
+  BOOL started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                block.data(), filesDir.string().c_str(), &start, &process);
   CloseHandle(readEnd);
   CloseHandle(out);
   CloseHandle(err);
@@ -84,7 +85,8 @@ RunResult WorkFolder::run(const std::string& answers, const std::vector<std::str
   size_t written = 0;
   while (written < answers.size()) {
     DWORD n = 0;
-    if (!WriteFile(writeEnd, answers.data() + written, static_cast<DWORD>(answers.size() - written), &n, nullptr) ||
+    if (!WriteFile(writeEnd, answers.data() + written, static_cast<DWORD>(answers.size() - written), &n,
+                   nullptr) ||
         n == 0)
       break;
     written += n;

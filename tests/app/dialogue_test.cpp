@@ -12,9 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kInvalidChoice = "That was not a valid choice. Please try again.\n\n";
-const std::string kCompressAbc =
-    std::string(kCompressPrompts) + "Compressing (this may take a while)... done.\n" +
-    "3 bytes compressed to 21 bytes (700% of original size).\n\n";
+const std::string kCompressAbc = std::string(kCompressPrompts) +
+                                 "Compressing (this may take a while)... done.\n" +
+                                 "3 bytes compressed to 21 bytes (700% of original size).\n\n";
 
 // A folder holding the three-byte file "in" (abc) and a folder "sub".
 class DialogueTest : public ::testing::Test {
@@ -56,8 +56,7 @@ TEST_F(DialogueTest, FirstByteOfTheAnswerPicksTheCommand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     ExpectRun(work.run(std::string(c.answer) + "\n"), Welcome() + Menu() + c.prompt,
-              std::string(c.opener) + " failed. Console input ended before a file could be opened.",
-              255);
+              std::string(c.opener) + " failed. Console input ended before a file could be opened.", 255);
   }
 }
 
@@ -72,44 +71,38 @@ TEST_F(DialogueTest, InvalidChoiceShowsTheMessageAndTheWholeMenuAgain) {
 }
 
 TEST_F(DialogueTest, EmptyLineRepeatsOnlyThePrompt) {
-  ExpectRun(work.run("\n\nq\n"), Welcome() + Menu() + "Enter choice: Enter choice: " + GoodBye(),
-            "", 0);
+  ExpectRun(work.run("\n\nq\n"), Welcome() + Menu() + "Enter choice: Enter choice: " + GoodBye(), "", 0);
   ExpectRun(work.run("\nx\n\nq\n"),
-            Welcome() + Menu() + "Enter choice: " + kInvalidChoice + Menu() + "Enter choice: " +
-                GoodBye(),
+            Welcome() + Menu() + "Enter choice: " + kInvalidChoice + Menu() + "Enter choice: " + GoodBye(),
             "", 0);
 }
 
 TEST_F(DialogueTest, EndOfInputAtTheMenuQuits) {
   ExpectRun(work.run(""), Welcome() + Menu() + GoodBye(), "", 0);
-  ExpectRun(work.run("\n\n"), Welcome() + Menu() + "Enter choice: Enter choice: " + GoodBye(), "",
-            0);
+  ExpectRun(work.run("\n\n"), Welcome() + Menu() + "Enter choice: Enter choice: " + GoodBye(), "", 0);
   // A last line without its line feed is still an answer.
   ExpectRun(work.run("x"), Welcome() + Menu() + kInvalidChoice + Menu() + GoodBye(), "", 0);
-  ExpectRun(work.run("c\nin\nout\n"), Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(), "",
-            0);
+  ExpectRun(work.run("c\nin\nout\n"), Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(), "", 0);
 }
 
 TEST_F(DialogueTest, EndOfInputAtAnOpenerEndsThroughFatalError) {
-  const std::string inputGaveUp =
-      "OpenInputFile failed. Console input ended before a file could be opened.";
+  const std::string inputGaveUp = "OpenInputFile failed. Console input ended before a file could be opened.";
   const std::string outputGaveUp =
       "OpenOutputFile failed. Console input ended before a file could be opened.";
   ExpectRun(work.run("c\nin\n"), Welcome() + Menu() + kCompressPrompts, outputGaveUp, 255);
   ExpectRun(work.run("c\nmissing\n"),
-            Welcome() + Menu() + "Please enter the filename to compress: " +
-                CannotOpen("missing") + "Please enter the filename to compress: ",
+            Welcome() + Menu() + "Please enter the filename to compress: " + CannotOpen("missing") +
+                "Please enter the filename to compress: ",
             inputGaveUp, 255);
   ExpectRun(work.run("m\nin\nin"),
-            Welcome() + Menu() + kMatchPrompts + CannotOpen("in") +
-                "Please enter the second filename: ",
+            Welcome() + Menu() + kMatchPrompts + CannotOpen("in") + "Please enter the second filename: ",
             inputGaveUp, 255);
   EXPECT_FALSE(work.exists("out"));
 }
 
 TEST_F(DialogueTest, CarriageReturnLineFeedAnswersWorkLikeLineFeeds) {
-  ExpectRun(work.run("c\r\nin\r\nout\r\nq\r\n"),
-            Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(), "", 0);
+  ExpectRun(work.run("c\r\nin\r\nout\r\nq\r\n"), Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(), "",
+            0);
   EXPECT_EQ(work.read("out").size(), 21u);
   EXPECT_FALSE(work.exists("out\r"));
 }
@@ -131,8 +124,8 @@ TEST_F(DialogueTest, InputOpenerRefusesNamesThatDoNotOpen) {
   // Several refusals in a row, each answered the same way.
   ExpectRun(work.run("c\n\nsub\nin\nout\nq\n"),
             Welcome() + Menu() + "Please enter the filename to compress: " + CannotOpen("") +
-                "Please enter the filename to compress: " + CannotOpen("sub") + kCompressAbc +
-                Menu() + GoodBye(),
+                "Please enter the filename to compress: " + CannotOpen("sub") + kCompressAbc + Menu() +
+                GoodBye(),
             "", 0);
 }
 
@@ -156,8 +149,7 @@ TEST_F(DialogueTest, OutputOpenerRefusesEveryNameOfTheInputFile) {
               Welcome() + Menu() + kCompressPrompts + CannotOpen(bad) +
                   "Please enter the filename to write the compressed results: " +
                   "Compressing (this may take a while)... done.\n" +
-                  "3 bytes compressed to 21 bytes (700% of original size).\n\n" + Menu() +
-                  GoodBye(),
+                  "3 bytes compressed to 21 bytes (700% of original size).\n\n" + Menu() + GoodBye(),
               "", 0);
     EXPECT_EQ(work.read("in"), "abc");
   }
@@ -177,23 +169,22 @@ TEST_F(DialogueTest, DecompressOutputOpenerRefusesTheInputUnderAnotherName) {
   ExpectRun(work.run("d\nin.huf\n./in.huf\nout\nq\n"),
             Welcome() + Menu() + kDecompressPrompts + CannotOpen("./in.huf") +
                 "Please enter the filename to write the uncompressed results: " +
-                "Decompressing (this may take a while).... done.\n" +
-                "21 bytes inflated to 3 bytes.\n\n" + Menu() + GoodBye(),
+                "Decompressing (this may take a while).... done.\n" + "21 bytes inflated to 3 bytes.\n\n" +
+                Menu() + GoodBye(),
             "", 0);
   EXPECT_EQ(work.read("out"), "abc");
 }
 
 TEST_F(DialogueTest, OutputOpenerCutsAnExistingOtherFile) {
   work.write("out", std::string(10000, 'z'));
-  ExpectRun(work.run("c\nin\nout\nq\n"), Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(),
-            "", 0);
+  ExpectRun(work.run("c\nin\nout\nq\n"), Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(), "", 0);
   EXPECT_EQ(work.read("out"), std::string("SE97=1|98=1|99=1|-1=\x9C"));
 }
 
 TEST_F(DialogueTest, MatchRefusesOnlyTheSameStringNotAnotherNameOfTheFile) {
   const std::string match = "Comparing the two files... contents match in all positions!\n\n";
-  ExpectRun(work.run("m\nin\n./in\nq\n"),
-            Welcome() + Menu() + kMatchPrompts + match + Menu() + GoodBye(), "", 0);
+  ExpectRun(work.run("m\nin\n./in\nq\n"), Welcome() + Menu() + kMatchPrompts + match + Menu() + GoodBye(), "",
+            0);
   ExpectRun(work.run("m\nin\nin\n./in\nq\n"),
             Welcome() + Menu() + kMatchPrompts + CannotOpen("in") +
                 "Please enter the second filename: " + match + Menu() + GoodBye(),

@@ -26,8 +26,7 @@ const std::string kTableFormat =
     "Decoding failed. Can't read encoding table. File header is not in expected format.";
 const std::string kLeftoverBits =
     "Decompression failed. Leftover bits at end of file have no match in encoding table.";
-const std::string kTooFewSymbols =
-    "Encoding failed. File contains less than 2 distinct characters.\n";
+const std::string kTooFewSymbols = "Encoding failed. File contains less than 2 distinct characters.\n";
 
 int64_t FileSize(const WorkFolder& work, const std::string& name) {
   return static_cast<int64_t>(fs::file_size(work.path(name)));
@@ -44,10 +43,9 @@ void ExpectRoundTrip(const std::string& content) {
   const int64_t size = static_cast<int64_t>(content.size());
   ExpectRun(result,
             Welcome() + Menu() + kCompressPrompts + kCompressing + " done.\n" +
-                CompressStatistics(size, compressedSize) + Menu() + kDecompressPrompts +
-                kDecompressing + " done.\n" + DecompressStatistics(compressedSize, size) + Menu() +
-                kMatchPrompts + "Comparing the two files... contents match in all positions!\n\n" +
-                Menu() + GoodBye(),
+                CompressStatistics(size, compressedSize) + Menu() + kDecompressPrompts + kDecompressing +
+                " done.\n" + DecompressStatistics(compressedSize, size) + Menu() + kMatchPrompts +
+                "Comparing the two files... contents match in all positions!\n\n" + Menu() + GoodBye(),
             "", 0);
   EXPECT_TRUE(work.read("out") == content) << "decompressed file differs from the original";
 }
@@ -57,8 +55,8 @@ void ExpectDecompressFailure(const std::string& compressed, const std::string& m
                              const std::string& restored) {
   WorkFolder work;
   work.write("in.huf", compressed);
-  ExpectRun(work.run("d\nin.huf\nout\nq\n"),
-            Welcome() + Menu() + kDecompressPrompts + kDecompressing, message, 255);
+  ExpectRun(work.run("d\nin.huf\nout\nq\n"), Welcome() + Menu() + kDecompressPrompts + kDecompressing,
+            message, 255);
   EXPECT_EQ(work.read("out"), restored);
 }
 
@@ -93,8 +91,8 @@ TEST(RoundTrip, VariedFilesComeBackUnchanged) {
 TEST(RoundTrip, EmptyInputEndsCompressionBeforeAnythingIsWritten) {
   WorkFolder work;
   work.write("in", "");
-  ExpectRun(work.run("c\nin\nout\nq\n"), Welcome() + Menu() + kCompressPrompts + kCompressing,
-            kTooFewSymbols, 255);
+  ExpectRun(work.run("c\nin\nout\nq\n"), Welcome() + Menu() + kCompressPrompts + kCompressing, kTooFewSymbols,
+            255);
   EXPECT_TRUE(work.exists("out"));
   EXPECT_EQ(work.read("out"), "");
 }
@@ -102,9 +100,8 @@ TEST(RoundTrip, EmptyInputEndsCompressionBeforeAnythingIsWritten) {
 TEST(DamagedInput, MalformedTablesEndDecompressionWithTheFormatMessage) {
   const char* const tables[] = {
       "", "S", "SX", "XE97=1|-1=", "se97=1|-1=", "SE", "SE97", "SE97=", "SE97=1", "SE97=1|",
-      "SE97 =1|-1=", "SE97=1 |-1=", "SE300=1|-1=", "SE257=1|-1=", "SE-2=1|-1=", "SE97=-2|-1=",
-      "SE97=1;-1=", "SEa=1|-1=", "SE97=x|-1=", "SE99999999999=1|-1=", "SE97=99999999999|-1=",
-      "SE97=1|-1", "SE97=1|-1|",
+      "SE97 =1|-1=", "SE97=1 |-1=", "SE300=1|-1=", "SE257=1|-1=", "SE-2=1|-1=", "SE97=-2|-1=", "SE97=1;-1=",
+      "SEa=1|-1=", "SE97=x|-1=", "SE99999999999=1|-1=", "SE97=99999999999|-1=", "SE97=1|-1", "SE97=1|-1|",
       // Counts whose sum with the end symbol's 1 passes 2^31 - 1.
       "SE97=2147483647|-1=", "SE97=2147483646|98=1|-1=", "SE97=1073741824|98=1073741824|-1="};
   for (const char* table : tables) {
@@ -130,8 +127,8 @@ TEST(DamagedInput, MissingBitDataEndsWithLeftoverBitsAndKeepsWhatWasDecoded) {
       {"largest total the table allows, no bit data", "SE97=2147483645|98=1|-1=", ""},
       // abracadabra's 28 bits cut to the first 24: the last a and the end
       // symbol are missing, the ten bytes before them decode.
-      {"abracadabra without its last byte",
-       std::string("SE97=5|98=2|99=1|100=1|114=2|-1=") + "\x76\xA5\xED", "abracadabr"},
+      {"abracadabra without its last byte", std::string("SE97=5|98=2|99=1|100=1|114=2|-1=") + "\x76\xA5\xED",
+       "abracadabr"},
       // a 0, b 110, r 111, then a lone 1 bit that begins no complete code
       // (every bit after it is padding that never reaches a leaf).
       {"abracadabra table, bits that stop inside a code",
@@ -153,8 +150,8 @@ TEST(DamagedInput, TruncatedLargeFileKeepsTheDecodedBeginning) {
 
   WorkFolder damaged;
   damaged.write("in.huf", compressed.substr(0, compressed.size() / 2));
-  ExpectRun(damaged.run("d\nin.huf\nout\nq\n"),
-            Welcome() + Menu() + kDecompressPrompts + kDecompressing, kLeftoverBits, 255);
+  ExpectRun(damaged.run("d\nin.huf\nout\nq\n"), Welcome() + Menu() + kDecompressPrompts + kDecompressing,
+            kLeftoverBits, 255);
   const std::string restored = damaged.read("out");
   // Half the bit data holds about half the text; all of it must be there.
   EXPECT_GT(restored.size(), original.size() * 2 / 5);

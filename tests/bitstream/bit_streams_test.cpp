@@ -21,8 +21,7 @@ class BitStreams : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("vx240_bits_" + std::string(info->name()) + "_" + TestRunTag());
+    dir = fs::temp_directory_path() / ("vx240_bits_" + std::string(info->name()) + "_" + TestRunTag());
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -206,9 +205,12 @@ TEST(BitStreamsDeath, BitOperationsOnAClosedStreamEndTheProgram) {
   obitstream out;
   EXPECT_EXIT(in.readbit(), ::testing::ExitedWithCode(kFatalExitStatus),
               "^Error: Cannot readbit from stream which is not open.\n$");
-  EXPECT_EXIT(in.rewind(), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: Cannot rewind stream which is not open.\n$");
-  EXPECT_EXIT(in.size(), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: Cannot get size of stream which is not open.\n$");
-  EXPECT_EXIT(out.size(), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: Cannot get size of stream which is not open.\n$");
+  EXPECT_EXIT(in.rewind(), ::testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: Cannot rewind stream which is not open.\n$");
+  EXPECT_EXIT(in.size(), ::testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: Cannot get size of stream which is not open.\n$");
+  EXPECT_EXIT(out.size(), ::testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: Cannot get size of stream which is not open.\n$");
   EXPECT_EXIT(out.writebit(1), ::testing::ExitedWithCode(kFatalExitStatus),
               "^Error: Cannot writebit to stream which is not open.\n$");
   // The argument is checked before the state.

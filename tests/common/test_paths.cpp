@@ -39,7 +39,8 @@ fs::path SourceTree() { return VX_SOURCE_DIR; }
 std::string TestRunTag() {
   static const std::string tag = [] {
     constexpr const char* kVariable = "VX_TEST_RUN_TAG";
-    if (const char* inherited = std::getenv(kVariable); inherited && *inherited) return std::string(inherited);
+    if (const char* inherited = std::getenv(kVariable); inherited && *inherited)
+      return std::string(inherited);
 #if defined(_WIN32)
     std::string own = std::to_string(GetCurrentProcessId());
     SetEnvironmentVariableA(kVariable, own.c_str());

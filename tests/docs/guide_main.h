@@ -3,11 +3,11 @@
 // saves the drawing. The example's body runs as a void function, so that it
 // needs no return statement, as main needs none.
 #pragma once
-#define main()      \
-  GuideExample();   \
-  void GuideBody(); \
+#define main()         \
+  GuideExample();      \
+  void GuideBody();    \
   int GuideExample() { \
-    GuideBody();    \
-    return 0;       \
-  }                 \
+    GuideBody();       \
+    return 0;          \
+  }                    \
   void GuideBody()

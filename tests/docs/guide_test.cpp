@@ -35,8 +35,8 @@ class GuideExamples : public ::testing::Test {
   int Run(const std::string& example, const std::string& input, const std::string& environment,
           std::string& out) {
     WriteFile(dir_ / "stdin.txt", input);
-    const std::string command = "cd '" + dir_.string() + "' && env -u DISPLAY " + environment + " setsid -w '" +
-                                BuiltProgram("guide_" + example).string() +
+    const std::string command = "cd '" + dir_.string() + "' && env -u DISPLAY " + environment +
+                                " setsid -w '" + BuiltProgram("guide_" + example).string() +
                                 "' < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     out = ReadFile(dir_ / "stdout.txt");
@@ -49,8 +49,7 @@ class GuideExamples : public ::testing::Test {
 platform::Picture DecodePng(const fs::path& path) {
   platform::Picture picture;
   std::string reason;
-  EXPECT_TRUE(platform::DecodePicture(ReadFileBytes(path), picture, reason))
-      << path << ": " << reason;
+  EXPECT_TRUE(platform::DecodePicture(ReadFileBytes(path), picture, reason)) << path << ": " << reason;
   return picture;
 }
 
@@ -81,7 +80,8 @@ TEST_F(GuideExamples, DrawThePicturesTheGuideShows) {
     const platform::Picture expected = DecodePng(shown), actual = DecodePng(drawn);
     EXPECT_EQ(actual.width, expected.width) << example;
     EXPECT_EQ(actual.height, expected.height) << example;
-    EXPECT_TRUE(std::equal(actual.rgba.begin(), actual.rgba.end(), expected.rgba.begin(), expected.rgba.end()))
+    EXPECT_TRUE(
+        std::equal(actual.rgba.begin(), actual.rgba.end(), expected.rgba.begin(), expected.rgba.end()))
         << example << " no longer draws " << shown;
   }
   // What the saving example saved is what it showed.

@@ -27,11 +27,13 @@ TEST(Colors, StandardColoursInTheirOrderWithTheirBytes) {
     std::uint8_t r, g, b;
   };
   const Standard standard[] = {
-      {"Black", 0, 0, 0},        {"Dark Gray", 89, 89, 89}, {"Gray", 153, 153, 153},
-      {"Light Gray", 191, 191, 191}, {"White", 255, 255, 255}, {"Brown", 89, 51, 12},
-      {"Red", 255, 0, 0},        {"Orange", 255, 102, 25},  {"Yellow", 255, 255, 0},
-      {"Green", 0, 255, 0},      {"Blue", 0, 0, 255},       {"Violet", 238, 127, 238},
-      {"Magenta", 255, 0, 255},  {"Cyan", 0, 255, 255},
+      {"Black", 0, 0, 0},       {"Dark Gray", 89, 89, 89},
+      {"Gray", 153, 153, 153},  {"Light Gray", 191, 191, 191},
+      {"White", 255, 255, 255}, {"Brown", 89, 51, 12},
+      {"Red", 255, 0, 0},       {"Orange", 255, 102, 25},
+      {"Yellow", 255, 255, 0},  {"Green", 0, 255, 0},
+      {"Blue", 0, 0, 255},      {"Violet", 238, 127, 238},
+      {"Magenta", 255, 0, 255}, {"Cyan", 0, 255, 255},
   };
   const std::vector<std::string> names = graphics::testing::ColorNames();
   ASSERT_EQ(names.size(), std::size(standard));
@@ -94,17 +96,34 @@ TEST(Colors, CustomColourIsOneEntryRedefinedInPlace) {
 
 TEST(Colors, BadNamesAndIntensitiesEndTheProgram) {
   coretest::UseThreadSafeDeathTests();
-  EXPECT_EXIT({ Start(); UseColor("DarkGray"); }, testing::ExitedWithCode(255),
-              "^Error: Undefined color: DarkGray\n$");
-  EXPECT_EXIT({ Start(); UseColor("Dark  Gray"); }, testing::ExitedWithCode(255),
-              "^Error: Undefined color: Dark  Gray\n$");
+  EXPECT_EXIT(
+      {
+        Start();
+        UseColor("DarkGray");
+      },
+      testing::ExitedWithCode(255), "^Error: Undefined color: DarkGray\n$");
+  EXPECT_EXIT(
+      {
+        Start();
+        UseColor("Dark  Gray");
+      },
+      testing::ExitedWithCode(255), "^Error: Undefined color: Dark  Gray\n$");
   const double bad[][3] = {{1.0000001, 0, 0}, {0, -0.0001, 0}, {0, 0, 2}};
   for (const auto& rgb : bad) {
-    EXPECT_EXIT({ Start(); DefineColor("x", rgb[0], rgb[1], rgb[2]); },
-                testing::ExitedWithCode(255),
-                "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
-    EXPECT_EXIT({ Start(); UseCustomColor(rgb[0], rgb[1], rgb[2]); }, testing::ExitedWithCode(255),
-                "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
+    EXPECT_EXIT(
+        {
+          Start();
+          DefineColor("x", rgb[0], rgb[1], rgb[2]);
+        },
+        testing::ExitedWithCode(255),
+        "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
+    EXPECT_EXIT(
+        {
+          Start();
+          UseCustomColor(rgb[0], rgb[1], rgb[2]);
+        },
+        testing::ExitedWithCode(255),
+        "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
   }
 }
 

@@ -130,9 +130,9 @@ TEST(StrokeArc, SweepsOfZeroAndFullTurnsDrawTheWholeCircle) {
       EXPECT_TRUE(near) << x << "," << y;
     }
     // The whole box is marked, so a flush shows the whole circle.
-    EXPECT_EQ(raster::Unite(raster::Rect{}, coretest::Pending().at(0)).Contains(
-                  raster::Rect{72, 72, 216, 216}),
-              true);
+    EXPECT_EQ(
+        raster::Unite(raster::Rect{}, coretest::Pending().at(0)).Contains(raster::Rect{72, 72, 216, 216}),
+        true);
   }
 }
 
@@ -165,8 +165,7 @@ TEST(ArcBounds, TakeTheBoxSideOfEveryAxisTheArcCrosses) {
       {80, 20, {203, 72, 229, 73}},     // passes 90: the top
       {170, 20, {144, 131, 145, 157}},  // passes 180: the left
       {260, 20, {203, 215, 229, 216}},  // passes 270: the bottom
-      {0, 360, {144, 72, 288, 216}},
-      {45, -450, {144, 72, 288, 216}},
+      {0, 360, {144, 72, 288, 216}},   {45, -450, {144, 72, 288, 216}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.sweep);

@@ -16,18 +16,26 @@ TEST(DrawingModes, AreOffAfterStartAndExcludeEachOther) {
   EXPECT_FALSE(IsEraseModeEnabled());
   EXPECT_FALSE(IsXORModeEnabled());
   EnableXORMode(true);
-  EnableXORMode(true);   // on again is allowed
+  EnableXORMode(true);     // on again is allowed
   EnableEraseMode(false);  // off is always allowed
   EXPECT_TRUE(IsXORModeEnabled());
   EXPECT_FALSE(IsEraseModeEnabled());
 
   coretest::UseThreadSafeDeathTests();
-  EXPECT_EXIT({ Start(); EnableXORMode(true); EnableEraseMode(true); },
-              testing::ExitedWithCode(255),
-              "Error: You cannot enable Erase mode at the same time as XOR mode.\n");
-  EXPECT_EXIT({ Start(); EnableEraseMode(true); EnableXORMode(true); },
-              testing::ExitedWithCode(255),
-              "Error: You cannot enable XOR mode at the same time as Erase mode.\n");
+  EXPECT_EXIT(
+      {
+        Start();
+        EnableXORMode(true);
+        EnableEraseMode(true);
+      },
+      testing::ExitedWithCode(255), "Error: You cannot enable Erase mode at the same time as XOR mode.\n");
+  EXPECT_EXIT(
+      {
+        Start();
+        EnableEraseMode(true);
+        EnableXORMode(true);
+      },
+      testing::ExitedWithCode(255), "Error: You cannot enable XOR mode at the same time as Erase mode.\n");
 }
 
 TEST(DrawingModes, XorDrawingTwiceRestoresTheSurface) {
@@ -84,10 +92,8 @@ TEST(Pause, ShowsPendingDrawingFirst) {
 }
 
 TEST(Pause, RefusesANegativeTimeBeforeAskingForTheLibrary) {
-  EXPECT_EXIT(Pause(-1.5), testing::ExitedWithCode(255),
-              "^Error: Pause called with negative number -1.5\n$");
-  EXPECT_EXIT(Pause(-0.5), testing::ExitedWithCode(255),
-              "^Error: Pause called with negative number -0.5\n$");
+  EXPECT_EXIT(Pause(-1.5), testing::ExitedWithCode(255), "^Error: Pause called with negative number -1.5\n$");
+  EXPECT_EXIT(Pause(-0.5), testing::ExitedWithCode(255), "^Error: Pause called with negative number -0.5\n$");
   EXPECT_EXIT(Pause(0.5), testing::ExitedWithCode(255), "^Error: InitGraphics has not been called\n$");
   EXPECT_EXIT(Pause(NAN), testing::ExitedWithCode(255), "^Error: Pause called with negative number nan\n$");
 }

@@ -99,8 +99,10 @@ TEST_F(PicturesTest, EveryFailureEndsWithItsMessage) {
   for (const auto& c : cases) {
     // (A child that waits on the pipe is ended by the alarm.)
     EXPECT_EXIT((::alarm(20), ShowPicture(c.name)), ::testing::ExitedWithCode(255), c.message) << c.name;
-    EXPECT_EXIT((::alarm(20), MeasurePictureWidth(c.name)), ::testing::ExitedWithCode(255), c.message) << c.name;
-    EXPECT_EXIT((::alarm(20), MeasurePictureHeight(c.name)), ::testing::ExitedWithCode(255), c.message) << c.name;
+    EXPECT_EXIT((::alarm(20), MeasurePictureWidth(c.name)), ::testing::ExitedWithCode(255), c.message)
+        << c.name;
+    EXPECT_EXIT((::alarm(20), MeasurePictureHeight(c.name)), ::testing::ExitedWithCode(255), c.message)
+        << c.name;
   }
 }
 
@@ -113,7 +115,8 @@ TEST_F(PicturesTest, DamagedPicturesAreRefusedButMeasuredFromTheirHeader) {
       {"most.gif", "Error: Could not load the picture: most\\.gif\\.\n"},
       {"damaged.png", "Error: Could not load the picture: damaged\\.png\\.\n"},
   };
-  for (const auto& c : cases) EXPECT_EXIT(ShowPicture(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EXIT(ShowPicture(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
   EXPECT_DOUBLE_EQ(MeasurePictureWidth("damaged.png"), 40 / PixelsPerInchX());
   EXPECT_DOUBLE_EQ(MeasurePictureHeight("damaged.png"), 30 / PixelsPerInchY());
 }

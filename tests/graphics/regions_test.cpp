@@ -166,15 +166,27 @@ TEST(FilledRegion, EmptyOrBrokenRegionsStillEndAndANewOneCanStart) {
 TEST(FilledRegion, MisuseEndsTheProgramWithItsMessage) {
   coretest::UseThreadSafeDeathTests();
   const std::pair<void (*)(), const char*> cases[] = {
-      {[] { StartFilledRegion(0.5); StartFilledRegion(0.5); }, "Region is already in progress"},
+      {[] {
+         StartFilledRegion(0.5);
+         StartFilledRegion(0.5);
+       },
+       "Region is already in progress"},
       {[] { StartFilledRegion(-0.01); }, "Gray scale for regions must be between 0 and 1"},
       {[] { StartFilledRegion(1.01); }, "Gray scale for regions must be between 0 and 1"},
       {[] { StartFilledRegion(NAN); }, "Gray scale for regions must be between 0 and 1"},
       {[] { EndFilledRegion(); }, "EndFilledRegion without StartFilledRegion"},
-      {[] { StartFilledRegion(0.5); PutText("x"); }, "Text strings are illegal inside a region"},
+      {[] {
+         StartFilledRegion(0.5);
+         PutText("x");
+       },
+       "Text strings are illegal inside a region"},
   };
   for (auto [misuse, message] : cases) {
-    EXPECT_EXIT({ Start(); misuse(); }, testing::ExitedWithCode(255),
-                std::string("Error: ") + message + "\n");
+    EXPECT_EXIT(
+        {
+          Start();
+          misuse();
+        },
+        testing::ExitedWithCode(255), std::string("Error: ") + message + "\n");
   }
 }

@@ -77,7 +77,12 @@ TEST(SavedState, DeepStackIsEmptiedByARepeatedInitGraphics) {
   EXPECT_EQ(graphics::testing::RegionStateNow(), graphics::NoRegion);
 
   coretest::UseThreadSafeDeathTests();
-  EXPECT_EXIT({ Start(); SaveGraphicsState(); InitGraphics(); RestoreGraphicsState(); },
-              testing::ExitedWithCode(255),
-              "^Error: RestoreGraphicsState called before SaveGraphicsState\n$");
+  EXPECT_EXIT(
+      {
+        Start();
+        SaveGraphicsState();
+        InitGraphics();
+        RestoreGraphicsState();
+      },
+      testing::ExitedWithCode(255), "^Error: RestoreGraphicsState called before SaveGraphicsState\n$");
 }

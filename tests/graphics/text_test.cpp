@@ -197,8 +197,10 @@ TEST_F(TextTest, GlyphsAreDrawnWholeWhereTheyPassTheTextsBox) {
     int style;
     int size;
     const char* text;
-  } cases[] = {{"Arial", ItalicStyle, 20, "f"},        {"Arial", ItalicStyle, 120, "f"},
-               {"Times New Roman", 0, 60, "j"},        {"Times New Roman", ItalicStyle, 60, "jf"},
+  } cases[] = {{"Arial", ItalicStyle, 20, "f"},
+               {"Arial", ItalicStyle, 120, "f"},
+               {"Times New Roman", 0, 60, "j"},
+               {"Times New Roman", ItalicStyle, 60, "jf"},
                {"Courier New", BoldStyle | ItalicStyle, 40, "f"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.size) + " " + c.text);
@@ -272,7 +274,8 @@ TEST_F(TextTest, SeveralThreadsMeasureWithTheSameGlyphs) {
       for (int round = 0; round < 20; ++round) widths[t] = MeasureText(every.substr(t * 7));
     });
   for (auto& thread : threads) thread.join();
-  for (std::size_t t = 0; t < widths.size(); ++t) EXPECT_DOUBLE_EQ(widths[t], MeasureText(every.substr(t * 7)));
+  for (std::size_t t = 0; t < widths.size(); ++t)
+    EXPECT_DOUBLE_EQ(widths[t], MeasureText(every.substr(t * 7)));
 }
 
 TEST_F(TextTest, GlyphsTakeTheCurrentColourOrWhiteInEraseMode) {
@@ -385,9 +388,14 @@ TEST(TextHelpers, StartsWithIgnoringCase) {
     const char* prefix;
     const char* text;
     bool result;
-  } cases[] = {{"arial", "Arial", true},       {"ARIAL", "arial black", true}, {"", "anything", true},
-               {"", "", true},                 {"arial", "Ari", false},         {"arial", "Aerial", false},
-               {"courier new", "Courier New", true}, {"times", "Tim", false}};
+  } cases[] = {{"arial", "Arial", true},
+               {"ARIAL", "arial black", true},
+               {"", "anything", true},
+               {"", "", true},
+               {"arial", "Ari", false},
+               {"arial", "Aerial", false},
+               {"courier new", "Courier New", true},
+               {"times", "Tim", false}};
   for (const auto& c : cases)
     EXPECT_EQ(graphics::StartsWithIgnoringCase(c.prefix, c.text), c.result) << c.prefix << " / " << c.text;
 }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -126,25 +126,38 @@ TEST(InitGraphics, RequiresTheConsoleHostAndGuardsEveryOperation) {
               "your project as \"Win32 Console Application\" instead of \"Win32 Application\".  "
               "You must use \"Win32 Application\" for ZIZar programs.\n$");
   void (*const guarded[])() = {
-      [] { RefreshDisplay(); },         [] { PointerX(); },
-      [] { PointerY(); },               [] { IsPointerPressed(); },
-      [] { AwaitPointerPress(); },      [] { AwaitPointerRelease(); },
-      [] { DisplayShowsColor(); },      [] { PositionPen(0, 0); },
-      [] { StrokeLine(1, 1); },         [] { StrokeArc(1, 0, 90); },
-      [] { StrokeEllipseArc(1, 1, 0, 90); }, [] { PenX(); },
-      [] { PenY(); },                   [] { DrawingWidth(); },
-      [] { DrawingHeight(); },          [] { StartFilledRegion(0.5); },
-      [] { EndFilledRegion(); },        [] { EnableEraseMode(false); },
-      [] { IsEraseModeEnabled(); },     [] { EnableXORMode(false); },
-      [] { IsXORModeEnabled(); },       [] { DefineColor("x", 0, 0, 0); },
-      [] { UseColor("Black"); },        [] { CurrentColorName(); },
-      [] { UseCustomColor(0, 0, 0); },  [] { SaveGraphicsState(); },
-      [] { RestoreGraphicsState(); },   [] { SaveGraphicsPicture("x.bmp"); },
+      [] { RefreshDisplay(); },
+      [] { PointerX(); },
+      [] { PointerY(); },
+      [] { IsPointerPressed(); },
+      [] { AwaitPointerPress(); },
+      [] { AwaitPointerRelease(); },
+      [] { DisplayShowsColor(); },
+      [] { PositionPen(0, 0); },
+      [] { StrokeLine(1, 1); },
+      [] { StrokeArc(1, 0, 90); },
+      [] { StrokeEllipseArc(1, 1, 0, 90); },
+      [] { PenX(); },
+      [] { PenY(); },
+      [] { DrawingWidth(); },
+      [] { DrawingHeight(); },
+      [] { StartFilledRegion(0.5); },
+      [] { EndFilledRegion(); },
+      [] { EnableEraseMode(false); },
+      [] { IsEraseModeEnabled(); },
+      [] { EnableXORMode(false); },
+      [] { IsXORModeEnabled(); },
+      [] { DefineColor("x", 0, 0, 0); },
+      [] { UseColor("Black"); },
+      [] { CurrentColorName(); },
+      [] { UseCustomColor(0, 0, 0); },
+      [] { SaveGraphicsState(); },
+      [] { RestoreGraphicsState(); },
+      [] { SaveGraphicsPicture("x.bmp"); },
       [] { QuitGraphics(); },
   };
   for (auto operation : guarded) {
-    EXPECT_EXIT(operation(), testing::ExitedWithCode(255),
-                "^Error: InitGraphics has not been called\n$");
+    EXPECT_EXIT(operation(), testing::ExitedWithCode(255), "^Error: InitGraphics has not been called\n$");
   }
 }
 
@@ -319,11 +332,16 @@ TEST(Menu, BarHasTheItemsAndIdsInOrder) {
   std::vector<std::pair<std::string, int>> items;
   for (const auto& menu : bar)
     for (const auto& item : menu.items) items.push_back({item.text, item.id});
-  EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{
-                       {"&Save picture...", 320}, {"", 0}, {"E&xit", 323},
-                       {"&Copy image to clipboard", 360}, {"", 0}, {"Use &arrow cursor", 361},
-                       {"Use c&ross cursor", 362}, {"Use &up arrow cursor", 363},
-                       {"&About VX Libraries...", 424}, {"&System and environment info...", 425}}));
+  EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{{"&Save picture...", 320},
+                                                             {"", 0},
+                                                             {"E&xit", 323},
+                                                             {"&Copy image to clipboard", 360},
+                                                             {"", 0},
+                                                             {"Use &arrow cursor", 361},
+                                                             {"Use c&ross cursor", 362},
+                                                             {"Use &up arrow cursor", 363},
+                                                             {"&About VX Libraries...", 424},
+                                                             {"&System and environment info...", 425}}));
 }
 
 TEST(Menu, SaveCopyAndTypedCharacters) {
@@ -365,12 +383,26 @@ TEST(Menu, SaveCopyAndTypedCharacters) {
 
 TEST(TearDown, ExitCommandAndQuitGraphicsEndWithStatusOne) {
   coretest::UseThreadSafeDeathTests();
-  EXPECT_EXIT({ Start(); PostCommand(graphics::IdExit); std::this_thread::sleep_for(std::chrono::seconds(10)); },
-              testing::ExitedWithCode(1), "");
-  EXPECT_EXIT({ Start(); QuitGraphics(); }, testing::ExitedWithCode(1), "");
-  EXPECT_EXIT({ Start(); SaveGraphicsPicture("/nonexistent-folder/x.bmp"); },
-              testing::ExitedWithCode(255),
-              "^Error: SaveGraphicsPicture: cannot write the file /nonexistent-folder/x.bmp.\n$");
+  EXPECT_EXIT(
+      {
+        Start();
+        PostCommand(graphics::IdExit);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
+        Start();
+        QuitGraphics();
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
+        Start();
+        SaveGraphicsPicture("/nonexistent-folder/x.bmp");
+      },
+      testing::ExitedWithCode(255),
+      "^Error: SaveGraphicsPicture: cannot write the file /nonexistent-folder/x.bmp.\n$");
 }
 
 TEST(TearDown, DestroyWithoutInitGraphicsWaitsForNothing) {

@@ -1,17 +1,17 @@
 #include "child_process.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "test_paths.h"
 
@@ -200,7 +200,8 @@ bool TerminalSession::ReadSome(int timeoutMs) {
 bool TerminalSession::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
   auto until = std::chrono::steady_clock::now() + limit;
   while (output_.find(text) == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     if (!ReadSome(static_cast<int>(left.count())) && !Running()) {
       while (ReadSome(0)) {

@@ -5,10 +5,10 @@
 // controlling terminal, so a message box falls back to standard error.
 #pragma once
 
-#include <chrono>
-#include <string>
 #include <sys/types.h>
 #include <termios.h>
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace hosttest {

@@ -3,15 +3,15 @@
 // boxes, and the probe that tells whether the main thread waits for input.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
-#include <iostream>
 #include <fcntl.h>
-#include <chrono>
-#include <cctype>
-#include <cstdio>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
 
 #include "host/console_host.h"
 #include "platform/console.h"
@@ -69,8 +69,8 @@ TEST(ConsoleWindow, TakenFromTheTerminalsAnnouncementOrZero) {
     const char* announced;  // nullptr: not set
     ConsoleWindowId expected;
   };
-  const Case cases[] = {{"62914571", 62914571}, {"0x3c0000b", 0x3c0000b}, {nullptr, 0},
-                        {"", 0},                {"12ab", 0},            {"-5", 0}};
+  const Case cases[] = {
+      {"62914571", 62914571}, {"0x3c0000b", 0x3c0000b}, {nullptr, 0}, {"", 0}, {"12ab", 0}, {"-5", 0}};
   for (const Case& c : cases) {
     if (c.announced) {
       ::setenv("WINDOWID", c.announced, 1);
@@ -101,8 +101,9 @@ TEST(LibraryBoxes, InformationBoxHoldsItsLinesInOrder) {
   // The build stamp in the compiler's forms: "Mmm dd yyyy" and "hh:mm:ss".
   const std::string stamp = std::string(__DATE__) + " at " + __TIME__;
   const std::string head = "VX Libraries for PCs running Microsoft Windows\n";
-  const std::string tail = "\n\nversion information:\nVX Libraries version 0.10cpp (internal)\n"
-                           "VX Libraries compiled ";
+  const std::string tail =
+      "\n\nversion information:\nVX Libraries version 0.10cpp (internal)\n"
+      "VX Libraries compiled ";
   ASSERT_EQ(lastBox.text.rfind(head, 0), 0u) << lastBox.text;
   size_t makersEnd = lastBox.text.find('\n', head.size());
   ASSERT_NE(makersEnd, std::string::npos);
@@ -159,9 +160,14 @@ class ReadPendingProbe : public ::testing::Test {
     std::clearerr(stdin);
     std::cin.clear();
   }
-  void Write(const std::string& bytes) { ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Write(const std::string& bytes) {
+    ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   void StartReader() {
-    reader_ = std::thread([this] { line_ = ReadLine(); done_ = true; });
+    reader_ = std::thread([this] {
+      line_ = ReadLine();
+      done_ = true;
+    });
   }
   // Waits (bounded) until the probe gives `wanted`.
   static bool ProbeBecomes(bool wanted) {

@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
+#include "fatal_exit.h"
 #include "host/debug_heap.h"
 #include "platform/debug_output.h"
-#include "fatal_exit.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ TEST_F(DebugHeap, EveryFormOfNewIsTrackedAndReleased) {
   int* quiet = new (std::nothrow) int(8);
   Wide* wide = new Wide;
   Wide* wides = new Wide[3];
-  for (const void* p : {static_cast<const void*>(array), static_cast<const void*>(single),
-                        static_cast<const void*>(quiet), static_cast<const void*>(wide),
-                        static_cast<const void*>(wides)})
+  for (const void* p :
+       {static_cast<const void*>(array), static_cast<const void*>(single), static_cast<const void*>(quiet),
+        static_cast<const void*>(wide), static_cast<const void*>(wides)})
     Escape(p);
   EXPECT_EQ(TrackedBlockCount(), before + 5);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 64, 0u);
@@ -101,8 +101,8 @@ TEST_F(DebugHeap, BrokenGuardEndsTheProgramAtTheNextAllocationOrRelease) {
         ::operator delete(::operator new(1));  // a new-expression could be elided
       },
       ::testing::ExitedWithCode(kFatalExitStatus),
-      "Error: Heap check failed\\. Memory after the end of block " NUMBER_PATTERN " \\(4 bytes at 0x" HEX_PATTERN
-      "\\) was overwritten\\.");
+      "Error: Heap check failed\\. Memory after the end of block " NUMBER_PATTERN
+      " \\(4 bytes at 0x" HEX_PATTERN "\\) was overwritten\\.");
   EXPECT_EXIT(
       {
         SetDebugHeapFlags(kAdvanced);
@@ -110,7 +110,8 @@ TEST_F(DebugHeap, BrokenGuardEndsTheProgramAtTheNextAllocationOrRelease) {
         ScribbleAt(block, -1);
         delete[] block;
       },
-      ::testing::ExitedWithCode(kFatalExitStatus), "Memory before the start of block " NUMBER_PATTERN " \\(4 bytes");
+      ::testing::ExitedWithCode(kFatalExitStatus),
+      "Memory before the start of block " NUMBER_PATTERN " \\(4 bytes");
 }
 
 std::string reportText;

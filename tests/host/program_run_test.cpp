@@ -4,9 +4,9 @@
 // of "/advanced" as a developer under a debugger sees it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "child_process.h"
 
@@ -143,9 +143,9 @@ TEST(AdvancedSwitch, NothingIsReportedForBalancedOrUncheckedRuns) {
     std::string input;
   };
   const Case cases[] = {
-      {{"/advanced"}, "balanced\nend\n"},  // every block released
-      {{}, "leak\nend\n"},                 // leaks, but nobody asked
-      {{"/advanced", "x"}, "leak\nend\n"}, // not the switch
+      {{"/advanced"}, "balanced\nend\n"},   // every block released
+      {{}, "leak\nend\n"},                  // leaks, but nobody asked
+      {{"/advanced", "x"}, "leak\nend\n"},  // not the switch
   };
   for (const Case& c : cases) {
     ChildResult run = RunOnPipes(kProbe, c.arguments, c.input, true);

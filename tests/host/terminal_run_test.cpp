@@ -3,8 +3,8 @@
 // prompt, and the console control events that end the program early.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/wait.h>
+#include <csignal>
 #include <thread>
 
 #include "child_process.h"
@@ -24,9 +24,9 @@ const std::string kRestore = "\x1b[0m\x1b[J\x1b[23;0t";
 // The exit prompt in the terminal itself, and the characters that take it
 // off the screen again after Enter (echo is off meanwhile).
 const std::string kExitPrompt = "Press [Enter] to exit";
-const std::string kExitPromptCleared =
-    kExitPrompt + std::string(kExitPrompt.size(), '\b') + std::string(kExitPrompt.size(), ' ') +
-    std::string(kExitPrompt.size(), '\b');
+const std::string kExitPromptCleared = kExitPrompt + std::string(kExitPrompt.size(), '\b') +
+                                       std::string(kExitPrompt.size(), ' ') +
+                                       std::string(kExitPrompt.size(), '\b');
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -88,7 +88,9 @@ TEST(ProgramOnTerminal, LineInputWithEchoForTheRunAndTheModeRestoredAfter) {
 TEST(ProgramOnTerminal, TitleCannotCarryControlSequences) {
   TerminalSession session(kProbe, {});
   ASSERT_TRUE(session.WaitFor("ready\r\n"));
-  session.Type("set title a\x1b]0;b\x07" "c\rtitle\r");
+  session.Type(
+      "set title a\x1b]0;b\x07"
+      "c\rtitle\r");
   ASSERT_TRUE(session.WaitFor("title: a")) << session.Output();
   EXPECT_NE(session.Output().find("\x1b]0;a?]0;b?c\a"), std::string::npos) << session.Output();
   session.Type("end\r\r");
@@ -126,7 +128,8 @@ TEST(ProgramOnTerminal, WithoutSequencesWhereTheTerminalConventionsSaySo) {
     session.Type("\r");
     int status = session.Finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(session.Output(), "ready\r\ntitle\r\ntitle: VX240 C++ Program\r\nend\r\n" + kExitPromptCleared + "\r\n");
+    EXPECT_EQ(session.Output(),
+              "ready\r\ntitle\r\ntitle: VX240 C++ Program\r\nend\r\n" + kExitPromptCleared + "\r\n");
     EXPECT_TRUE(session.Mode().c_lflag & ECHO);  // given back
   }
 }

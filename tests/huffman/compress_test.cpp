@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "fatal_exit.h"
 #include "huffman/encoding.h"
 #include "huffman_test_support.h"
 #include "sample_data.h"
 #include "vx/support.h"
-#include "fatal_exit.h"
 
 namespace {
 
 using huffman_test::ErrorLine;
 using huffman_test::HuffmanFiles;
-using huffman_test::ReferenceCompress;
 using huffman_test::PackedInMemory;
+using huffman_test::ReferenceCompress;
 using huffman_test::ReferenceDecompress;
 using sample_data::EnglishLikeText;
 using sample_data::EveryByteValue;
@@ -95,7 +95,8 @@ TEST_P(HuffmanFiles, CompressWritesTheBytesOfThePerBitWay) {
       ReferenceCompress(in, out);
     }
     compressFile("plain", "packed");
-    ASSERT_EQ(contents("packed"), contents("reference")) << sample.name << ", " << sample.bytes.size() << " bytes";
+    ASSERT_EQ(contents("packed"), contents("reference"))
+        << sample.name << ", " << sample.bytes.size() << " bytes";
   }
 }
 
@@ -166,7 +167,8 @@ TEST_P(HuffmanFiles, LargeInputsRoundTrip) {
       {"text over 4 MB", EnglishLikeText(4500000, 7)},
       {"random over 4 MB", RandomBytes(4300000, 8)},
       {"skewed over 4 MB", SkewedBytes(4200000, 9, 0.15)},
-      {"text and random over 1 MB", EnglishLikeText(700000, 14) + RandomBytes(400000, 15) + EnglishLikeText(300000, 16)},
+      {"text and random over 1 MB",
+       EnglishLikeText(700000, 14) + RandomBytes(400000, 15) + EnglishLikeText(300000, 16)},
   };
   for (const Sample& sample : samples) {
     std::string packed = compressed(sample.bytes);
@@ -290,7 +292,8 @@ TEST_P(HuffmanFiles, AFailingWriteIsReported) {
           out.open("/dev/full");
           Encoding().compress(in, out);
         },
-        ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine("Compression failed. Cannot write the compressed file."));
+        ::testing::ExitedWithCode(kFatalExitStatus),
+        ErrorLine("Compression failed. Cannot write the compressed file."));
     compressFile("plain", "packed");
     EXPECT_EXIT(
         {
@@ -300,14 +303,16 @@ TEST_P(HuffmanFiles, AFailingWriteIsReported) {
           out.open("/dev/full");
           Encoding().decompress(in, out);
         },
-        ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine("Decompression failed. Cannot write the uncompressed file."));
+        ::testing::ExitedWithCode(kFatalExitStatus),
+        ErrorLine("Decompression failed. Cannot write the uncompressed file."));
   }
 }
 
 TEST_P(HuffmanFiles, AMalformedTableEndsDecompression) {
   write("packed", "SE97=1|98=1|99=1-1=\x9C");
-  EXPECT_EXIT(decompressFile("packed", "restored"), ::testing::ExitedWithCode(kFatalExitStatus),
-              ErrorLine("Decoding failed. Can't read encoding table. File header is not in expected format."));
+  EXPECT_EXIT(
+      decompressFile("packed", "restored"), ::testing::ExitedWithCode(kFatalExitStatus),
+      ErrorLine("Decoding failed. Can't read encoding table. File header is not in expected format."));
 }
 
 }  // namespace

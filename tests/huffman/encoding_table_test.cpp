@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
+#include "fatal_exit.h"
 #include "huffman/encoding.h"
 #include "huffman_test_support.h"
-#include "fatal_exit.h"
 
 namespace {
 
@@ -50,19 +50,21 @@ TEST(EncodingTable, ReaderAcceptsWhatTheFormatAllows) {
   const std::string abc = CodesAfterReading("SE97=1|98=1|99=1|-1=");
   // Each of these reads as the same code as abc's table.
   const char* const same[] = {
-      "SE99=1|97=1|98=1|-1=",              // any order
-      "SE 97=1|98=1|\n99=1|\t-1=",         // white space before numbers
-      "SE+97=+1|98=01|099=1|-1=",          // signs and leading zeros
-      "SE97=5|98=1|99=1|97=1|-1=",         // a later entry replaces an earlier one
-      "SE97=1|98=1|100=0|99=1|-1=",        // a count of 0 gives no leaf
-      "SE97=1|98=1|99=1|256=9|-1=",        // the end symbol's count is always 1
+      "SE99=1|97=1|98=1|-1=",               // any order
+      "SE 97=1|98=1|\n99=1|\t-1=",          // white space before numbers
+      "SE+97=+1|98=01|099=1|-1=",           // signs and leading zeros
+      "SE97=5|98=1|99=1|97=1|-1=",          // a later entry replaces an earlier one
+      "SE97=1|98=1|100=0|99=1|-1=",         // a count of 0 gives no leaf
+      "SE97=1|98=1|99=1|256=9|-1=",         // the end symbol's count is always 1
       "SE97=1|98=1|99=1|-1=trailing junk",  // nothing after the terminator is read
   };
   for (const char* table : same) EXPECT_EQ(CodesAfterReading(table), abc) << table;
 }
 
 TEST(EncodingTable, ReaderStopsRightAfterTheTerminator) {
-  std::istringstream in("SE97=1|98=1|99=1|-1=\x9C" "rest");
+  std::istringstream in(
+      "SE97=1|98=1|99=1|-1=\x9C"
+      "rest");
   Encoding encoding;
   encoding.readEncodingTable(in);
   EXPECT_EQ(in.get(), 0x9C);
@@ -83,21 +85,21 @@ TEST(EncodingTableDeath, ReaderRejectsMalformedTables) {
       "",
       "S",
       "XE97=1|-1=",
-      "SE97 =1|-1=",     // white space before =
-      "SE300=1|-1=",     // symbol out of range
+      "SE97 =1|-1=",  // white space before =
+      "SE300=1|-1=",  // symbol out of range
       "SE257=1|-1=",
       "SE-2=1|-1=",
-      "SE97=-2|-1=",     // negative count
-      "SE97=1",          // end of file where | is expected
-      "SE97=1|",         // the table ends before its terminator
+      "SE97=-2|-1=",  // negative count
+      "SE97=1",       // end of file where | is expected
+      "SE97=1|",      // the table ends before its terminator
       "SE97=1|-1",
       "SE97:1|-1=",
       "SE97=1;-1=",
       "SEx=1|-1=",
       "SE97=|-1=",
-      "SE97=2147483648|-1=",           // a count beyond int
-      "SE9999999999=1|-1=",            // a symbol beyond int
-      "SE0=2147483647|-1=",            // with the end symbol more than 2^31 - 1
+      "SE97=2147483648|-1=",  // a count beyond int
+      "SE9999999999=1|-1=",   // a symbol beyond int
+      "SE0=2147483647|-1=",   // with the end symbol more than 2^31 - 1
       "SE0=2147483646|1=1|-1=",
       "SE0=1073741824|1=1073741824|-1=",  // the 32-bit sum would wrap
   };
@@ -119,7 +121,8 @@ TEST(EncodingTableDeath, ATableWithoutBytesHasTooFewSymbols) {
           std::istringstream in(table);
           Encoding().readEncodingTable(in);
         },
-        ::testing::ExitedWithCode(kFatalExitStatus), ErrorLine("Encoding failed. File contains less than 2 distinct characters.\n"))
+        ::testing::ExitedWithCode(kFatalExitStatus),
+        ErrorLine("Encoding failed. File contains less than 2 distinct characters.\n"))
         << table;
   }
 }

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "fatal_exit.h"
 #include "huffman/encoding.h"
 #include "huffman_test_support.h"
-#include "fatal_exit.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ TEST(EncodingLookups, CharForBitpatternWalksTheTree) {
   const std::pair<std::string, int> cases[] = {
       {"0", -1}, {"00", 97}, {"000", -1}, {"01", 256}, {"11", 98}, {"10", 99}, {"1", -1}, {"0111", -1},
   };
-  for (const auto& [pattern, symbol] : cases) EXPECT_EQ(encoding.charForBitpattern(pattern), symbol) << pattern;
+  for (const auto& [pattern, symbol] : cases)
+    EXPECT_EQ(encoding.charForBitpattern(pattern), symbol) << pattern;
   EXPECT_EQ(encoding.bitpatternForChar(100), "");  // a byte with count 0
 }
 
@@ -89,8 +90,10 @@ TEST(EncodingLookupsDeath, BadPatternsAndStatesEndTheProgram) {
   // The pattern is checked before the state.
   EXPECT_EXIT(empty.charForBitpattern(""), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Decoding failed. No char for bitpattern of empty string!"));
-  EXPECT_EXIT(empty.charForBitpattern("012"), ::testing::ExitedWithCode(kFatalExitStatus),
-              ErrorLine("Decoding failed. No char for bitpattern \"012\" which contains characters other than 0 and 1."));
+  EXPECT_EXIT(
+      empty.charForBitpattern("012"), ::testing::ExitedWithCode(kFatalExitStatus),
+      ErrorLine(
+          "Decoding failed. No char for bitpattern \"012\" which contains characters other than 0 and 1."));
 
   std::istringstream in("abc");
   Encoding built;
@@ -115,7 +118,8 @@ class EndlessZeros : public std::streambuf {
 
  protected:
   std::streamsize xsgetn(char* data, std::streamsize count) override {
-    std::streamsize given = static_cast<std::streamsize>(std::min<uint64_t>(left, static_cast<uint64_t>(count)));
+    std::streamsize given =
+        static_cast<std::streamsize>(std::min<uint64_t>(left, static_cast<uint64_t>(count)));
     left -= static_cast<uint64_t>(given);
     (void)data;  // the caller's block holds zeros already
     return given;
@@ -134,7 +138,8 @@ TEST(EncodingTreeDeath, CountingStopsAtTheInputLimit) {
         Encoding().countFrequencies(in);
       },
       ::testing::ExitedWithCode(kFatalExitStatus),
-      ErrorLine("Encoding failed. The input file holds 2147483647 bytes or more; the limit is 2147483646 bytes."));
+      ErrorLine(
+          "Encoding failed. The input file holds 2147483647 bytes or more; the limit is 2147483646 bytes."));
 }
 
 }  // namespace

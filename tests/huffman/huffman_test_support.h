@@ -98,10 +98,10 @@ class HuffmanFiles : public ::testing::TestWithParam<int> {
 };
 
 // The thread counts, in the test names as threads1, threads2, threads8.
-#define INSTANTIATE_FOR_THREAD_COUNTS(fixture)                                        \
-  INSTANTIATE_TEST_SUITE_P(Codec, fixture, ::testing::Values(1, 2, 8),                \
-                           [](const ::testing::TestParamInfo<int>& threads) {         \
-                             return "threads" + std::to_string(threads.param);        \
+#define INSTANTIATE_FOR_THREAD_COUNTS(fixture)                                 \
+  INSTANTIATE_TEST_SUITE_P(Codec, fixture, ::testing::Values(1, 2, 8),         \
+                           [](const ::testing::TestParamInfo<int>& threads) {  \
+                             return "threads" + std::to_string(threads.param); \
                            })
 
 }  // namespace huffman_test

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fatal_exit.h"
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
 #include "huffman/parallel_decoder.h"
@@ -19,7 +20,6 @@
 #include "huffman_test_support.h"
 #include "reference_coder.h"
 #include "sample_data.h"
-#include "fatal_exit.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ Decoded Decode(const std::string& file, size_t dataLength, const Layout& layout)
   Parse(file, parsed);
   Decoded decoded;
   const auto* data = reinterpret_cast<const unsigned char*>(file.data()) + parsed.dataStart;
-  decoded.finished = parsed.encoding.decodeBitData(data, std::min(dataLength, file.size() - parsed.dataStart),
-                                                   layout.threads, decoded.bytes, layout.segmentOutput,
-                                                   &decoded.details);
+  decoded.finished =
+      parsed.encoding.decodeBitData(data, std::min(dataLength, file.size() - parsed.dataStart),
+                                    layout.threads, decoded.bytes, layout.segmentOutput, &decoded.details);
   return decoded;
 }
 
@@ -111,13 +111,13 @@ struct Sample {
   std::string bytes;
 };
 
-
 const std::vector<Sample>& ParallelInputs() {
   static const std::vector<Sample> samples = {
       {"text", EnglishLikeText(2500000, 31)},
       {"random", RandomBytes(1500000, 32)},
       {"skewed", SkewedBytes(2000000, 33, 0.2)},
-      {"text, random, text", EnglishLikeText(900000, 34) + RandomBytes(500000, 35) + EnglishLikeText(400000, 36)},
+      {"text, random, text",
+       EnglishLikeText(900000, 34) + RandomBytes(500000, 35) + EnglishLikeText(400000, 36)},
       {"one byte value in long runs, then random", std::string(1500000, 'a') + RandomBytes(300000, 37)},
       {"never resynchronising", NeverResynchronising(6000)},
       {"codes up to 28 bits", FibonacciBytes(28, 38)},
@@ -134,8 +134,8 @@ TEST(ParallelCodec, EveryThreadCountWritesAndReadsTheSameBytes) {
     for (const Layout& layout : kLayouts) {
       Decoded decoded = Decode(reference, reference.size(), layout);
       EXPECT_TRUE(decoded.finished) << sample.name;
-      ASSERT_EQ(decoded.bytes, sample.bytes) << sample.name << ", " << layout.threads << " threads, "
-                                             << layout.segmentOutput;
+      ASSERT_EQ(decoded.bytes, sample.bytes)
+          << sample.name << ", " << layout.threads << " threads, " << layout.segmentOutput;
     }
   }
 }
@@ -245,7 +245,8 @@ TEST_P(ParallelFiles, InputsAroundWhereTheParallelPathsStartGiveTheSameFiles) {
   Parse(packed, parsed);
   for (int64_t delta : {-1, 0, 1}) {
     std::string file = packed;
-    file.resize(static_cast<size_t>(static_cast<int64_t>(parsed.dataStart + kParallelDecompressFrom) + delta), 'x');
+    file.resize(static_cast<size_t>(static_cast<int64_t>(parsed.dataStart + kParallelDecompressFrom) + delta),
+                'x');
     ASSERT_EQ(decompressed(file), plain) << delta;
   }
 }

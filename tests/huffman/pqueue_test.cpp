@@ -37,10 +37,7 @@ TEST(Pqueue, TieBreaksAreThoseOfTheHeapNotFirstInFirstOut) {
     std::string order;
   };
   const Case cases[] = {
-      {{1, 1, 1, 1}, "adcb"},
-      {{1, 1}, "ab"},
-      {{1, 1, 1}, "acb"},
-      {{2, 1, 1, 1}, "bdca"},
+      {{1, 1, 1, 1}, "adcb"},         {{1, 1}, "ab"}, {{1, 1, 1}, "acb"}, {{2, 1, 1, 1}, "bdca"},
       {{1, 1, 1, 1, 1, 1}, "afedcb"},
   };
   for (const Case& c : cases) {
@@ -90,7 +87,8 @@ TEST(PqueueDeath, ExtractFromAnEmptyQueueEndsTheProgram) {
   Item item{1, 'a'};
   queue.insert(&item);
   queue.extract();
-  EXPECT_EXIT(queue.extract(), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: tried to extract from empty pqueue!\n$");
+  EXPECT_EXIT(queue.extract(), ::testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: tried to extract from empty pqueue!\n$");
 }
 
 }  // namespace

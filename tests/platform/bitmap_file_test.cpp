@@ -28,10 +28,9 @@ TEST(BitmapFile, HeaderFields) {
     int bytes;
     std::uint32_t value;
   };
-  const Field fields[] = {{2, 4, 82}, {6, 2, 0},  {8, 2, 0},  {10, 4, 58}, {14, 4, 44},
-                          {18, 4, 3}, {22, 4, 2}, {26, 2, 1}, {28, 2, 24}, {30, 4, 0},
-                          {34, 4, 0}, {38, 4, 0}, {42, 4, 0}, {46, 4, 0},  {50, 4, 0},
-                          {54, 4, 0}};
+  const Field fields[] = {{2, 4, 82}, {6, 2, 0},  {8, 2, 0},   {10, 4, 58}, {14, 4, 44}, {18, 4, 3},
+                          {22, 4, 2}, {26, 2, 1}, {28, 2, 24}, {30, 4, 0},  {34, 4, 0},  {38, 4, 0},
+                          {42, 4, 0}, {46, 4, 0}, {50, 4, 0},  {54, 4, 0}};
   for (const Field& f : fields) EXPECT_EQ(Le(file, f.offset, f.bytes), f.value) << "offset " << f.offset;
 }
 
@@ -39,7 +38,7 @@ TEST(BitmapFile, RowsBottomUpInBlueGreenRedPaddedToFourBytes) {
   for (int width : {504, 505, 1, 2, 3, 4}) {
     SCOPED_TRACE(width);
     raster::Bitmap picture(width, 3);
-    picture.SetPixel(0, 2, raster::Rgb::FromBytes(0x11, 0x22, 0x33));  // bottom-left
+    picture.SetPixel(0, 2, raster::Rgb::FromBytes(0x11, 0x22, 0x33));          // bottom-left
     picture.SetPixel(width - 1, 0, raster::Rgb::FromBytes(0x44, 0x55, 0x66));  // top-right
     const std::vector<std::uint8_t> file = EncodeBitmapFile(picture);
     const std::size_t columns = static_cast<std::size_t>(width);

@@ -68,9 +68,12 @@ TEST(Fonts, MetricAliasesAndOwnNamesInAnyCaseAreAccepted) {
     const char* request;
     const char* family;
   } cases[] = {
-      {"Arial", "Liberation Sans"},          {"ARIAL", "Liberation Sans"},
-      {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-      {"liberation sans", "Liberation Sans"}, {"DejaVu Sans Mono", "DejaVu Sans Mono"},
+      {"Arial", "Liberation Sans"},
+      {"ARIAL", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
+      {"liberation sans", "Liberation Sans"},
+      {"DejaVu Sans Mono", "DejaVu Sans Mono"},
   };
   for (const auto& c : cases) {
     auto font = OpenFace(c.request, 12);
@@ -130,8 +133,11 @@ TEST(Fonts, InkOutsideTheBoxIsDrawnWhole) {
     int size;
     bool italic;
     const char* glyph;
-  } cases[] = {{"Arial", 20, true, "f"}, {"Arial", 120, true, "f"}, {"Times New Roman", 60, false, "j"},
-               {"Times New Roman", 60, true, "j"}, {"Arial", 40, true, "fff"}};
+  } cases[] = {{"Arial", 20, true, "f"},
+               {"Arial", 120, true, "f"},
+               {"Times New Roman", 60, false, "j"},
+               {"Times New Roman", 60, true, "j"},
+               {"Arial", 40, true, "fff"}};
   for (const auto& c : cases) {
     auto font = OpenFace(c.face, c.size, false, c.italic);
     ASSERT_NE(font, nullptr) << c.face;
@@ -141,13 +147,15 @@ TEST(Fonts, InkOutsideTheBoxIsDrawnWhole) {
     const auto mask = font->RenderMask(alone);
     const auto roomy = font->RenderMask(spaced);
     const platform::TextExtent extent = font->Extent(alone);
-    EXPECT_TRUE(extent.inkLeft < 0 || extent.inkRight > extent.width) << c.face << " " << c.size << " " << c.glyph;
+    EXPECT_TRUE(extent.inkLeft < 0 || extent.inkRight > extent.width)
+        << c.face << " " << c.size << " " << c.glyph;
     int ink = 0, roomyInk = 0;
     for (int y = roomy.top - 2; y < roomy.top + roomy.height + 2; ++y)
       for (long long x = roomy.left - 2; x < roomy.left + roomy.width + 2; ++x) {
         roomyInk += InkAtBox(roomy, x, y);
         ink += InkAtBox(mask, x - shift, y);
-        ASSERT_EQ(InkAtBox(mask, x - shift, y), InkAtBox(roomy, x, y)) << c.face << " " << c.size << " " << x << "," << y;
+        ASSERT_EQ(InkAtBox(mask, x - shift, y), InkAtBox(roomy, x, y))
+            << c.face << " " << c.size << " " << x << "," << y;
       }
     EXPECT_GT(ink, 0);
     EXPECT_EQ(ink, roomyInk);
@@ -197,7 +205,8 @@ TEST(Fonts, AWindowOfTheMaskIsTheSameSliceOfTheWholeMask) {
     ASSERT_EQ(part.height, w.rows);
     for (int y = 0; y < part.height; ++y)
       for (int x = 0; x < part.width; ++x)
-        ASSERT_EQ(part.InkAt(x, y), InkAtBox(whole, w.first + x, w.firstRow + y)) << w.first << " " << x << "," << y;
+        ASSERT_EQ(part.InkAt(x, y), InkAtBox(whole, w.first + x, w.firstRow + y))
+            << w.first << " " << x << "," << y;
   }
 }
 

@@ -30,7 +30,8 @@ std::vector<std::uint8_t> Bytes(const std::string& name) {
   return bytes;
 }
 
-DecodeResult DecodeWith(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits, Picture& picture) {
+DecodeResult DecodeWith(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits,
+                        Picture& picture) {
   std::string reason;
   const DecodeResult result = platform::DecodePicture(bytes.data(), bytes.size(), limits, picture, reason);
   EXPECT_EQ(result == DecodeResult::Decoded, reason.empty()) << reason;
@@ -48,10 +49,9 @@ const struct {
   const char* name;
   int tolerance;  // largest difference of a channel from the PNG's pixels
 } kScenes[] = {
-    {"scene.png", 0},           {"scene_interlaced.png", 0}, {"scene16.png", 0},
-    {"scene_palette.png", 0},   {"scene.gif", 0},            {"scene_interlaced.gif", 0},
-    {"scene24.bmp", 0},         {"scene32.bmp", 0},          {"scene_palette.bmp", 0},
-    {"scene565.bmp", 8},        {"scene.jpg", -12},          {"scene_progressive.jpg", -12},
+    {"scene.png", 0},         {"scene_interlaced.png", 0}, {"scene16.png", 0}, {"scene_palette.png", 0},
+    {"scene.gif", 0},         {"scene_interlaced.gif", 0}, {"scene24.bmp", 0}, {"scene32.bmp", 0},
+    {"scene_palette.bmp", 0}, {"scene565.bmp", 8},         {"scene.jpg", -12}, {"scene_progressive.jpg", -12},
     {"scene_cmyk.jpg", -12},
 };
 // (A negative tolerance bounds the mean difference instead: JPEG blurs edges.)
@@ -91,7 +91,8 @@ TEST(Pictures, LosslessFormatsGiveTheExactPixels) {
 // The encoder against the decoder: the grid's pixels come back exactly;
 // a size that is not positive gives no PNG.
 TEST(Pictures, EncodedPngDecodesToTheSamePixels) {
-  const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 128, 128, 128, 255, 255, 255};
+  const std::vector<std::uint8_t> rgb = {255, 0, 0, 0,   255, 0,   0,   0,   255,
+                                         0,   0, 0, 128, 128, 128, 255, 255, 255};
   const std::vector<std::uint8_t> png = platform::EncodePng(3, 2, rgb.data());
   Picture p;
   std::string reason;
@@ -173,7 +174,8 @@ TEST(Pictures, FilesCutShortAreRefused) {
   for (const auto& scene : kScenes) names.emplace_back(scene.name);
   for (const std::string& name : names) {
     const std::vector<std::uint8_t> whole = Bytes(name);
-    for (const std::size_t size : {whole.size() / 2, whole.size() * 3 / 5, whole.size() * 9 / 10, whole.size() - 4}) {
+    for (const std::size_t size :
+         {whole.size() / 2, whole.size() * 3 / 5, whole.size() * 9 / 10, whole.size() - 4}) {
       const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
       Picture picture;
       EXPECT_EQ(DecodeWith(cut, platform::kPictureLimits, picture), DecodeResult::Refused)
@@ -334,7 +336,8 @@ TEST(Pictures, MeasuringReadsOnlyTheHeader) {
       {"damaged PNG", damaged, damaged.size()},
       {"JPEG up to its first scan", Prefix("scene.jpg", kJpegHeaderBytes), 1809},
       {"BMP headers", Prefix("scene24.bmp", 54), 3654},
-      {"GIF headers and colour table", Prefix("scene.gif", 13 + (3u << ((Bytes("scene.gif")[10] & 7) + 1))), 204},
+      {"GIF headers and colour table", Prefix("scene.gif", 13 + (3u << ((Bytes("scene.gif")[10] & 7) + 1))),
+       204},
   };
   for (const auto& c : cases) {
     int width = 0, height = 0;
@@ -354,11 +357,12 @@ TEST(Pictures, MeasuringReadsOnlyTheHeader) {
   for (const std::size_t size : {std::size_t{4}, std::size_t{30}}) {
     int width = 0, height = 0;
     std::string reason;
-    EXPECT_EQ(platform::MeasurePicture(whole.data(), size, whole.size(), platform::kPictureLimits, width, height,
-                                       reason),
+    EXPECT_EQ(platform::MeasurePicture(whole.data(), size, whole.size(), platform::kPictureLimits, width,
+                                       height, reason),
               DecodeResult::NeedsMore);
-    EXPECT_EQ(platform::MeasurePicture(whole.data(), size, size, platform::kPictureLimits, width, height, reason),
-              DecodeResult::Refused);
+    EXPECT_EQ(
+        platform::MeasurePicture(whole.data(), size, size, platform::kPictureLimits, width, height, reason),
+        DecodeResult::Refused);
   }
 }
 

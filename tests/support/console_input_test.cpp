@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "vx/support.h"
 #include "fatal_exit.h"
+#include "vx/support.h"
 
 namespace {
 
@@ -49,7 +49,10 @@ TEST_F(ConsoleFixture, ReadLineSplitsLinesAndDropsCarriageReturnBeforeLineFeed) 
 }
 
 TEST_F(ConsoleFixture, NumberReadersRetryUntilValid) {
-  struct Case { std::string typed; std::string printed; };
+  struct Case {
+    std::string typed;
+    std::string printed;
+  };
   const Case cases[] = {
       {"  42  \n", ""},
       {"\n42\n", "Please enter an integer.\nRetry: "},
@@ -76,7 +79,11 @@ TEST_F(ConsoleFixture, NumberReadersRetryUntilValid) {
 }
 
 TEST_F(ConsoleFixture, ReadRealAcceptsDecimalForms) {
-  struct Case { std::string typed; double value; std::string printed; };
+  struct Case {
+    std::string typed;
+    double value;
+    std::string printed;
+  };
   const Case cases[] = {
       {"1e3\n", 1000.0, ""},
       {".5\n", 0.5, ""},

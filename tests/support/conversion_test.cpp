@@ -4,14 +4,21 @@
 #include <numbers>
 #include <string>
 
-#include "vx/support.h"
 #include "fatal_exit.h"
+#include "vx/support.h"
 
 TEST(StringToInteger, AcceptsOneNumberWithWhiteSpaceAround) {
-  struct Case { std::string text; int value; };
-  const Case cases[] = {{"42", 42},         {"  42\t", 42},   {"-7", -7},
-                        {"+7", 7},          {"-2147483648", -2147483648},
-                        {"2147483647", 2147483647}, {std::string("5\0x", 3), 5}};
+  struct Case {
+    std::string text;
+    int value;
+  };
+  const Case cases[] = {{"42", 42},
+                        {"  42\t", 42},
+                        {"-7", -7},
+                        {"+7", 7},
+                        {"-2147483648", -2147483648},
+                        {"2147483647", 2147483647},
+                        {std::string("5\0x", 3), 5}};
   for (const Case& c : cases) EXPECT_EQ(StringToInteger(c.text), c.value) << c.text;
 }
 

@@ -3,15 +3,16 @@
 #include <iostream>
 #include <thread>
 
+#include "fatal_exit.h"
 #include "support/fatal_error_handler.h"
 #include "vx/support.h"
-#include "fatal_exit.h"
 
 TEST(FatalError, PrintsThePrefixedMessageAndExitsWithMinusOne) {
   EXPECT_EXIT(FatalError("Something broke."), ::testing::ExitedWithCode(kFatalExitStatus),
               "^Error: Something broke.\n$");
   EXPECT_EXIT(FatalError(""), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: \n$");
-  EXPECT_EXIT(FatalError("two\nlines\n"), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: two\nlines\n\n$");
+  EXPECT_EXIT(FatalError("two\nlines\n"), ::testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: two\nlines\n\n$");
 }
 
 TEST(FatalError, EndsTheProcessFromAnyThread) {
@@ -52,7 +53,8 @@ TEST(FatalError, HandlerOfTheInstallingThreadRunsFirst) {
       },
       ::testing::ExitedWithCode(kFatalExitStatus), "^Error: from a worker\n$");
   support::SetFatalErrorHandler(ReturnAtOnce);
-  EXPECT_EXIT(FatalError("still fatal"), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: still fatal\n$");
+  EXPECT_EXIT(FatalError("still fatal"), ::testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: still fatal\n$");
   support::SetFatalErrorHandler(nullptr);
   EXPECT_EXIT(FatalError("plain"), ::testing::ExitedWithCode(kFatalExitStatus), "^Error: plain\n$");
 }

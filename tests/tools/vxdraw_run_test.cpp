@@ -2,8 +2,8 @@
 // controlling terminal, and looks at its outputs, status and saved bitmap.
 //
 // VX_UPDATE_GOLDEN=1 rewrites the golden bitmaps from the current build.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <sys/wait.h>
 
@@ -43,11 +43,13 @@ class VxdrawRun : public ::testing::Test {
   // Runs vxdraw with one argument in the test's folder, `input` on its
   // standard input.
   // `environment` is put before the command as shell assignments.
-  RunResult Run(const std::string& argument, const std::string& input = "", const std::string& environment = "") {
+  RunResult Run(const std::string& argument, const std::string& input = "",
+                const std::string& environment = "") {
     WriteFile(dir_ / "stdin.txt", input);
     // No display: the window is off-screen even on a developer's desktop.
-    const std::string command = "cd '" + dir_.string() + "' && " + environment + "env -u DISPLAY setsid -w '" +
-                                VxdrawPath().string() + "' " + argument + " < stdin.txt > stdout.txt 2> stderr.txt";
+    const std::string command = "cd '" + dir_.string() + "' && " + environment +
+                                "env -u DISPLAY setsid -w '" + VxdrawPath().string() + "' " + argument +
+                                " < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -149,8 +151,10 @@ TEST_F(VxdrawRun, FatalErrorsOfTheLibraryEndTheRunAsUsual) {
   } cases[] = {
       {"PenX\n", "Error: InitGraphics has not been called\n"},
       {"InitGraphics\nUseColor \"No Colour\"\n", "Error: Undefined color: No Colour\n"},
-      {"InitGraphics\nShowPicture \"missing.png\"\n", "Error: The picture pictures\\missing.png could not be loaded.\n"},
-      {"InitGraphics\nStartFilledRegion 0.5\nPutText \"x\"\n", "Error: Text strings are illegal inside a region\n"},
+      {"InitGraphics\nShowPicture \"missing.png\"\n",
+       "Error: The picture pictures\\missing.png could not be loaded.\n"},
+      {"InitGraphics\nStartFilledRegion 0.5\nPutText \"x\"\n",
+       "Error: Text strings are illegal inside a region\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = RunScript(c.script);
@@ -249,9 +253,12 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
       {"-o out.jpg drawing.vxdraw", "vxdraw: -o out.jpg: the picture's name must end in .png or .bmp\n"},
       {"-o .png drawing.vxdraw", "vxdraw: -o .png: the picture's name must end in .png or .bmp\n"},
       {"-o out.png", "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
-      {"drawing.vxdraw -o out.png", "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
-      {"-o no/such/folder/out.png drawing.vxdraw", "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
-      {"-o out.png plain.vxdraw", "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
+      {"drawing.vxdraw -o out.png",
+       "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
+      {"-o no/such/folder/out.png drawing.vxdraw",
+       "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
+      {"-o out.png plain.vxdraw",
+       "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
       {"-o out.png broken.vxdraw", "vxdraw: line 2: StrokeLine takes 2 arguments (number, number), not 1\n"},
   };
   for (const auto& c : cases) {

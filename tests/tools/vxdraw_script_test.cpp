@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "test_paths.h"
 #include "tools/vxdraw/graphics_operations.h"
 #include "tools/vxdraw/script_runner.h"
-#include "test_paths.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ void Size(int size) { calls.push_back("Size " + std::to_string(size)); }
 void Xor(bool on) { calls.push_back(on ? "Xor on" : "Xor off"); }
 void Text(std::string text) { calls.push_back("Text [" + text + "]"); }
 void Color(std::string name, double r, double g, double b) {
-  calls.push_back("Color [" + name + "] " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b));
+  calls.push_back("Color [" + name + "] " + std::to_string(r) + " " + std::to_string(g) + " " +
+                  std::to_string(b));
 }
 void Nothing() { calls.push_back("Nothing"); }
 double Width() { return 0.1; }
@@ -89,7 +90,8 @@ TEST_F(ScriptRunnerTest, CallsWithEachKindOfArgument) {
 }
 
 TEST_F(ScriptRunnerTest, BlankAndCommentLinesDoNothing) {
-  for (const char* line : {"", "   ", "\t", "# a comment", "   # Move 1 2", "\r"}) EXPECT_EQ(Run(line), "") << line;
+  for (const char* line : {"", "   ", "\t", "# a comment", "   # Move 1 2", "\r"})
+    EXPECT_EQ(Run(line), "") << line;
   EXPECT_TRUE(calls.empty());
 }
 
@@ -172,7 +174,8 @@ TEST(GraphicsOperations, CoverThePublicHeader) {
   EXPECT_GT(declared.size(), 40u);
   std::set<std::string> table;
   for (const vxdraw::Operation& operation : vxdraw::GraphicsOperations()) table.insert(operation.name);
-  for (const std::string& name : declared) EXPECT_TRUE(table.count(name)) << name << " is not in vxdraw's table";
+  for (const std::string& name : declared)
+    EXPECT_TRUE(table.count(name)) << name << " is not in vxdraw's table";
   EXPECT_TRUE(table.count("SavePicture"));
 }
 

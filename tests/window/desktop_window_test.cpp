@@ -4,15 +4,15 @@
 // Each test has an X server (and manager) of its own.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "probe_process.h"
 #include "window_manager.h"
@@ -38,8 +38,7 @@ std::optional<WindowGeometry> OuterBox(unsigned long window) {
     CommandResult tree = RunShell("xwininfo -tree -id " + std::to_string(window) + " 2>/dev/null");
     std::size_t root = tree.output.find("Root window id: ");
     std::size_t parent = tree.output.find("Parent window id: ");
-    if (tree.status != 0 || root == std::string::npos || parent == std::string::npos)
-      return std::nullopt;
+    if (tree.status != 0 || root == std::string::npos || parent == std::string::npos) return std::nullopt;
     unsigned long rootId = std::strtoul(tree.output.c_str() + root + 16, nullptr, 16);
     unsigned long parentId = std::strtoul(tree.output.c_str() + parent + 18, nullptr, 16);
     if (parentId == rootId) return GeometryOf(window);
@@ -76,8 +75,19 @@ class Terminal {
     std::filesystem::remove(idFile_);
     std::string geometry = "60x12+" + std::to_string(left) + "+" + std::to_string(top);
     std::string script = "echo $WINDOWID > '" + idFile_.string() + "'; exec sleep 600";
-    const char* argv[] = {"xterm", "-title", "vx-test-terminal", "-geometry", geometry.c_str(),
-                          "-fa", "DejaVu Sans Mono", "-fs", "9", "-e", "sh", "-c", script.c_str(),
+    const char* argv[] = {"xterm",
+                          "-title",
+                          "vx-test-terminal",
+                          "-geometry",
+                          geometry.c_str(),
+                          "-fa",
+                          "DejaVu Sans Mono",
+                          "-fs",
+                          "9",
+                          "-e",
+                          "sh",
+                          "-c",
+                          script.c_str(),
                           nullptr};
     if (posix_spawnp(&pid_, "xterm", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
       pid_ = -1;
@@ -131,9 +141,7 @@ class DesktopWindowTest : public testing::TestWithParam<Desktop> {
   bool Managed() const { return GetParam() == Desktop::Managed; }
 
   // The probe's window once its main has returned (placement is done).
-  static unsigned long ProbeWindowAtTheExitPrompt() {
-    return WaitForWindow("^Press \\[Enter\\] to exit$");
-  }
+  static unsigned long ProbeWindowAtTheExitPrompt() { return WaitForWindow("^Press \\[Enter\\] to exit$"); }
 
   // Declared first: the probe and the terminal end before the server.
   XvfbServer server_;
@@ -151,7 +159,8 @@ TEST_P(DesktopWindowTest, FrameCornerIsAtTheFirstPositionWithTheCaptionOnTheScre
   EXPECT_TRUE(Eventually([&] {
     outer = OuterBox(window);
     return outer && outer->x == 10 && outer->y == 2;
-  })) << "outer box " << Describe(outer);
+  })) << "outer box "
+      << Describe(outer);
 
   if (Managed()) {
     // The caption is the frame's part above the client area: it has height,
@@ -214,7 +223,8 @@ TEST_P(DesktopWindowTest, WindowSitsRightAboveTheTerminalWithBothFrames) {
     ASSERT_TRUE(Eventually([&] {
       std::optional<WindowGeometry> box = OuterBox(terminalTop);
       return box && box->x == 150 && box->y == c.terminalTop;
-    })) << "terminal at " << Describe(OuterBox(terminalTop));
+    })) << "terminal at "
+        << Describe(OuterBox(terminalTop));
 
     ::setenv("WINDOWID", std::to_string(announced).c_str(), 1);
     ProbeProcess probe;

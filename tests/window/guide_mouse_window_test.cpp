@@ -4,7 +4,6 @@
 // VX_UPDATE_GUIDE=1 rewrites that picture from the current build.
 #include <gtest/gtest.h>
 
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +21,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 TEST(GuideMouseExample, DrawsThePictureTheGuideShows) {
-  if (!HaveTools({"xdotool", "xwininfo", "setsid"}) || !SharedXvfb()) GTEST_SKIP() << "Xvfb or xdotool missing";
+  if (!HaveTools({"xdotool", "xwininfo", "setsid"}) || !SharedXvfb())
+    GTEST_SKIP() << "Xvfb or xdotool missing";
   const fs::path dir = FreshTestFolder("guide_mouse");
   const fs::path drawn = dir / "mouse.png";
   RunShell("cd '" + dir.string() + "' && VX_GUIDE_PICTURE='" + drawn.string() + "' setsid '" +

@@ -40,9 +40,9 @@ TEST_F(MessageBoxWindowTest, BoxShowsItsTitleAndClosesOnAKeyPress) {
     const char* key;
     platform::MessageBoxIcon icon;
   };
-  for (Case c : {Case{"Return", platform::MessageBoxIcon::Error},
-                 Case{"Escape", platform::MessageBoxIcon::Warning},
-                 Case{"space", platform::MessageBoxIcon::Information}}) {
+  for (Case c :
+       {Case{"Return", platform::MessageBoxIcon::Error}, Case{"Escape", platform::MessageBoxIcon::Warning},
+        Case{"space", platform::MessageBoxIcon::Information}}) {
     SCOPED_TRACE(c.key);
     std::atomic<bool> returned{false};
     std::thread shower([&] {
@@ -60,10 +60,12 @@ TEST_F(MessageBoxWindowTest, BoxShowsItsTitleAndClosesOnAKeyPress) {
 }
 
 TEST_F(MessageBoxWindowTest, BoxesFromTwoThreadsAreShownOneAtATime) {
-  std::thread first([] { platform::ShowMessageBox("one", "First box", Style(platform::MessageBoxIcon::Information)); });
+  std::thread first(
+      [] { platform::ShowMessageBox("one", "First box", Style(platform::MessageBoxIcon::Information)); });
   unsigned long box = WaitForWindow("^First box$");
   ASSERT_NE(box, 0u);
-  std::thread second([] { platform::ShowMessageBox("two", "Second box", Style(platform::MessageBoxIcon::Warning)); });
+  std::thread second(
+      [] { platform::ShowMessageBox("two", "Second box", Style(platform::MessageBoxIcon::Warning)); });
   EXPECT_EQ(WaitForWindow("^Second box$", 0.5), 0u) << "the second box waits for the first";
   PressKeyOn(box, "Return");
   first.join();

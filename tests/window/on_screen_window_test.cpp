@@ -66,8 +66,8 @@ class OnScreenWindowTest : public ::testing::Test {
   // Types `text` at the end of the save dialog's name field, which opens
   // holding the current folder's path.
   static void TypeInto(unsigned long window, const std::string& text) {
-    RunShell("xdotool mousemove --window " + std::to_string(window) +
-             " 5 5 key End type --delay 40 '" + text + "'");
+    RunShell("xdotool mousemove --window " + std::to_string(window) + " 5 5 key End type --delay 40 '" +
+             text + "'");
   }
 
   unsigned long top_ = 0;
@@ -92,9 +92,13 @@ TEST_F(OnScreenWindowTest, WindowHasTheTitleAndExactlyTheClientSize) {
   EXPECT_EQ(GraphicsTitle(), "A picture [1]");
   // Titles are code page 1252 text: the window manager gets them as UTF-8,
   // the program its own bytes back.
-  SetGraphicsTitle("Caf\xe9 \x93" "1\x94 \x80");
+  SetGraphicsTitle(
+      "Caf\xe9 \x93"
+      "1\x94 \x80");
   EXPECT_TRUE(Eventually([&] { return NameOf(top_) == "Caf\u00e9 \u201c1\u201d \u20ac"; })) << NameOf(top_);
-  EXPECT_EQ(GraphicsTitle(), "Caf\xe9 \x93" "1\x94 \x80");
+  EXPECT_EQ(GraphicsTitle(),
+            "Caf\xe9 \x93"
+            "1\x94 \x80");
   SetGraphicsTitle("A picture [1]");
   EXPECT_TRUE(DisplayShowsColor());
 }
@@ -190,9 +194,8 @@ TEST_F(OnScreenWindowTest, SavePictureThroughTheDialogWritesTheSavedBitmap) {
   question = WaitForWindow("^Confirm Save As$");
   ASSERT_NE(question, 0u);
   RunShell("xdotool mousemove --window " + std::to_string(question) + " 5 5 key y");
-  ASSERT_TRUE(Eventually([&] {
-    return ReadFileBytes(written) == platform::EncodeBitmapFile(graphics::CopySurfaceBitmap());
-  }));
+  ASSERT_TRUE(Eventually(
+      [&] { return ReadFileBytes(written) == platform::EncodeBitmapFile(graphics::CopySurfaceBitmap()); }));
 }
 
 TEST_F(OnScreenWindowTest, SaveIntoAFolderThatIsNotThereShowsTheError) {

@@ -2,8 +2,8 @@
 // session (no controlling terminal), standard input from a pipe.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace window_test {
 

@@ -1,12 +1,12 @@
 #include "window_manager.h"
 
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
-#include <cstdlib>
-#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -29,8 +29,7 @@ unsigned long WindowProperty(const std::string& window, const char* property) {
 
 bool WindowManagerRuns() {
   unsigned long check = WindowProperty("-root", "_NET_SUPPORTING_WM_CHECK");
-  return check != 0 &&
-         WindowProperty("-id " + std::to_string(check), "_NET_SUPPORTING_WM_CHECK") == check;
+  return check != 0 && WindowProperty("-id " + std::to_string(check), "_NET_SUPPORTING_WM_CHECK") == check;
 }
 
 WindowManager::~WindowManager() {
@@ -66,8 +65,7 @@ bool WindowManager::Start(double seconds) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const char* argv[] = {"openbox", "--config-file", config.c_str(), "--sm-disable", nullptr};
-  int rc = posix_spawnp(&pid_, "openbox", &actions, nullptr, const_cast<char* const*>(argv),
-                        envp.data());
+  int rc = posix_spawnp(&pid_, "openbox", &actions, nullptr, const_cast<char* const*>(argv), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     pid_ = -1;

@@ -3,8 +3,8 @@
 // the user's is read. Killed when the object goes.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace window_test {
 

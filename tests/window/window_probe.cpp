@@ -27,9 +27,9 @@ void StartFittedToTheDesktop() {
   const double between = DesktopWidthInches();
   InitGraphics();  // a second start erases and resets
   const double after = DesktopHeightInches();
-  std::cout << "desktop " << width * 72 << " x " << height * 72 << ", between " << between * 72
-            << ", after " << after * 72 << ", drawing " << DrawingWidth() * 72 << " x "
-            << DrawingHeight() * 72 << std::endl;
+  std::cout << "desktop " << width * 72 << " x " << height * 72 << ", between " << between * 72 << ", after "
+            << after * 72 << ", drawing " << DrawingWidth() * 72 << " x " << DrawingHeight() * 72
+            << std::endl;
 }
 
 }  // namespace

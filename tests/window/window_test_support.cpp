@@ -13,7 +13,6 @@
 #include "vx/graphics.h"
 #include "xvfb_server.h"
 
-
 namespace window_test {
 namespace {
 

@@ -1,16 +1,16 @@
 #include "xvfb_server.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -34,8 +34,8 @@ bool XvfbServer::Start(int width, int height) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(),
-                        "-nolisten", "tcp", "-noreset", nullptr};
+  const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
+                        screen.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
   int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
@@ -87,8 +87,8 @@ void KillWhenThisProcessEnds(pid_t pid, const std::string& program) {
   // The name check keeps a number that was given to another process since.
   std::string id = std::to_string(pid);
   std::string watch = "while kill -0 " + std::to_string(::getpid()) +
-                      " 2>/dev/null; do sleep 0.2; done; [ \"$(cat /proc/" + id +
-                      "/comm 2>/dev/null)\" = '" + program + "' ] && kill " + id;
+                      " 2>/dev/null; do sleep 0.2; done; [ \"$(cat /proc/" + id + "/comm 2>/dev/null)\" = '" +
+                      program + "' ] && kill " + id;
   const char* argv[] = {"sh", "-c", watch.c_str(), nullptr};
   pid_t watcher;
   posix_spawnp(&watcher, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ);

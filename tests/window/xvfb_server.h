@@ -3,8 +3,8 @@
 // and for the tools the tests run (xdotool, xwininfo, import, xclip).
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace window_test {
 

@@ -87,7 +87,8 @@ int main() {
   vxdraw::ScriptRunner runner(OperationsNotingInit(initialized));
   RunScript(runner, arguments[0]);
   if (format) {
-    if (!initialized) EndWithUsageError("-o " + output + ": the script has no drawing (it never calls InitGraphics)");
+    if (!initialized)
+      EndWithUsageError("-o " + output + ": the script has no drawing (it never calls InitGraphics)");
     if (auto error = vxdraw::WriteDrawing(output, *format)) EndWithUsageError(*error);
   }
   return 0;

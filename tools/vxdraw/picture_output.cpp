@@ -30,14 +30,16 @@ std::uint32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 
 // RGB rows, top row first, from a file that SaveGraphicsPicture wrote:
 // 24 bits per pixel, rows bottom-up, each padded to a multiple of 4 bytes.
-bool BitmapFileToRgb(const std::vector<std::uint8_t>& file, int& width, int& height, std::vector<std::uint8_t>& rgb) {
+bool BitmapFileToRgb(const std::vector<std::uint8_t>& file, int& width, int& height,
+                     std::vector<std::uint8_t>& rgb) {
   if (file.size() < 58 || file[0] != 'B' || file[1] != 'M') return false;
   const std::uint32_t offset = Little32(file, 10);
   width = static_cast<int>(Little32(file, 18));
   height = static_cast<int>(Little32(file, 22));
   if (width <= 0 || height <= 0 || (file[28] | file[29] << 8) != 24) return false;
   const std::size_t rowBytes = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
-  if (offset > file.size() || (file.size() - offset) / rowBytes < static_cast<std::size_t>(height)) return false;
+  if (offset > file.size() || (file.size() - offset) / rowBytes < static_cast<std::size_t>(height))
+    return false;
   const std::size_t columns = static_cast<std::size_t>(width), rows = static_cast<std::size_t>(height);
   rgb.resize(3 * columns * rows);
   for (std::size_t row = 0; row < rows; ++row) {
@@ -78,7 +80,8 @@ std::optional<std::string> WriteDrawing(const std::string& path, PictureFormat f
   SaveGraphicsPicture(temporary);
   if (format == PictureFormat::Png) {
     std::ifstream in(temporary, std::ios::binary);
-    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
     if (!BitmapFileToRgb(file, width, height, rgb)) return fail("cannot read back the drawing for " + path);
@@ -94,7 +97,8 @@ std::optional<std::string> WriteDrawing(const std::string& path, PictureFormat f
   const mode_t mask = static_cast<mode_t>(::umask(0));
   ::umask(mask);
   ::chmod(temporary.c_str(), static_cast<mode_t>(0666 & ~mask));
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot write " + path + ": " + Reason());
+  if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    return fail("cannot write " + path + ": " + Reason());
   return std::nullopt;
 }
 

@@ -73,8 +73,9 @@ std::optional<std::string> ConvertWord(const Word& word, ArgumentKind kind, Valu
     value = word.text;
     return std::nullopt;
   }
-  if (word.quoted) return std::string("expected ") + (kind == ArgumentKind::Integer ? "an " : "a ") +
-                          KindName(kind) + ", not the string " + Shown(word);
+  if (word.quoted)
+    return std::string("expected ") + (kind == ArgumentKind::Integer ? "an " : "a ") + KindName(kind) +
+           ", not the string " + Shown(word);
   const std::string_view text = word.text;
   switch (kind) {
     case ArgumentKind::Real: {
@@ -108,22 +109,17 @@ std::optional<std::string> ConvertWord(const Word& word, ArgumentKind kind, Valu
         return std::nullopt;
       }
       return "expected a bool (0, 1, false or true), not " + word.text;
-    case ArgumentKind::String:
-      break;
+    case ArgumentKind::String: break;
   }
   return "unknown argument kind";
 }
 
 const char* KindName(ArgumentKind kind) {
   switch (kind) {
-    case ArgumentKind::Real:
-      return "number";
-    case ArgumentKind::Integer:
-      return "integer";
-    case ArgumentKind::Bool:
-      return "bool";
-    case ArgumentKind::String:
-      return "string";
+    case ArgumentKind::Real: return "number";
+    case ArgumentKind::Integer: return "integer";
+    case ArgumentKind::Bool: return "bool";
+    case ArgumentKind::String: return "string";
   }
   return "?";
 }
@@ -145,12 +141,9 @@ std::string FormatValue(const Value& value) {
       std::snprintf(buffer, sizeof buffer, "%.17g", std::get<double>(value));
       return buffer;
     }
-    case 1:
-      return std::to_string(std::get<int>(value));
-    case 2:
-      return std::get<bool>(value) ? "true" : "false";
-    default:
-      return QuoteString(std::get<std::string>(value));
+    case 1: return std::to_string(std::get<int>(value));
+    case 2: return std::get<bool>(value) ? "true" : "false";
+    default: return QuoteString(std::get<std::string>(value));
   }
 }
 

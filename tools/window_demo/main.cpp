@@ -114,7 +114,8 @@ void FindPictures() {
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return;
   const std::filesystem::path data = program.parent_path().parent_path() / "share/vx240";
-  if (std::filesystem::exists(data / "pictures/vxdemo.png", error)) std::filesystem::current_path(data, error);
+  if (std::filesystem::exists(data / "pictures/vxdemo.png", error))
+    std::filesystem::current_path(data, error);
 }
 
 }  // namespace

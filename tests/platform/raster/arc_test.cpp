@@ -21,8 +21,7 @@ Point RadialPoint(const Rect& box, double degrees) {
   const double left = box.left, top = box.top, right = box.right, bottom = box.bottom;
   const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
   const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
-  return Point{int(std::floor(cx + rx * std::cos(a) + 0.5)),
-               int(std::floor(cy - ry * std::sin(a) + 0.5))};
+  return Point{int(std::floor(cx + rx * std::cos(a) + 0.5)), int(std::floor(cy - ry * std::sin(a) + 0.5))};
 }
 
 PixelSet Arc(const Rect& box, double start, double end, int width, int height) {
@@ -54,16 +53,8 @@ TEST(DrawArc, SmallCircleIsTheInnerBoundaryOfItsDisc) {
   DrawingContext dc(b);
   dc.DrawArc(Rect{1, 1, 9, 9}, Point{9, 5}, Point{9, 5});
   const std::vector<std::string> expected = {
-      "..........",
-      "...####...",
-      "..#....#..",
-      ".#......#.",
-      ".#......#.",
-      ".#......#.",
-      ".#......#.",
-      "..#....#..",
-      "...####...",
-      "..........",
+      "..........", "...####...", "..#....#..", ".#......#.", ".#......#.",
+      ".#......#.", ".#......#.", "..#....#..", "...####...", "..........",
   };
   EXPECT_EQ(Art(b), expected);
 }

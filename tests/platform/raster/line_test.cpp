@@ -42,7 +42,7 @@ PixelSet Drawn(Point from, Point to, int width, int height) {
 
 TEST(DrawLine, TieRuleInEveryOctant) {
   struct Case {
-    Point to;  // relative to the start (8, 8)
+    Point to;           // relative to the start (8, 8)
     PixelSet expected;  // relative too
   };
   const Case cases[] = {

@@ -16,10 +16,8 @@ using testing::PixelSet;
 
 // The five gray patterns of the filled regions, lightest first.
 const Pattern kGrays[5] = {
-    {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-    {{0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD}},
-    {{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}},
-    {{0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}},
+    {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}, {{0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD}},
+    {{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}}, {{0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}},
     {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
 };
 
@@ -43,8 +41,7 @@ bool InsideByReference(const std::vector<Point>& v, long long x, long long y) {
     // Crossing strictly right of x: a.x + (y - a.y) (b.x - a.x) / (b.y - a.y) > x.
     __extension__ const __int128 dx = static_cast<long long>(b.x) - a.x,
                                  dy = static_cast<long long>(b.y) - a.y;
-    if ((a.x - x) * dy + (y - a.y) * dx > 0)
-      inside = !inside;
+    if ((a.x - x) * dy + (y - a.y) * dx > 0) inside = !inside;
   }
   return inside;
 }
@@ -88,9 +85,8 @@ TEST(DrawPolygon, LeftAndTopEdgesInsideRightAndBottomOutside) {
 TEST(DrawPolygon, SelfCrossingOutlinesFollowEvenOdd) {
   // A square traced twice around the inner part: the doubly enclosed middle
   // stays empty.
-  const PixelSet ring = Filled({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2}, {8, 2},
-                                {8, 8}, {2, 8}, {2, 2}},
-                               12, 12);
+  const PixelSet ring =
+      Filled({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}, 12, 12);
   PixelSet expected;
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x)
@@ -119,12 +115,12 @@ TEST(DrawPolygon, MatchesTheEvenOddRuleForRandomOutlines) {
 }
 
 TEST(DrawPolygon, HugeCoordinatesAreClipped) {
-  EXPECT_EQ(Filled({{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}}, 9, 7)
-                .size(),
-            63u);
+  EXPECT_EQ(
+      Filled({{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}}, 9, 7).size(),
+      63u);
   // A huge triangle whose slanted edge passes over the bitmap.
-  const std::vector<Point> v = {{-2000000000, 2000000010}, {2000000010, -2000000000},
-                                {-2000000000, -2000000000}};
+  const std::vector<Point> v = {
+      {-2000000000, 2000000010}, {2000000010, -2000000000}, {-2000000000, -2000000000}};
   PixelSet expected;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)

@@ -79,7 +79,7 @@ TEST(DrawingContext, FillRectIgnoresBrushAndMixModeAndClips) {
 }
 
 TEST(DrawMask, PaintsInkInBothFormatsClipped) {
-  const std::uint8_t bytes[] = {1, 0, 1,  //
+  const std::uint8_t bytes[] = {1, 0,   1,  //
                                 0, 255, 0};
   const std::uint8_t packed[] = {0xA0, 0x40};  // the same ink, one bit a pixel
   for (const MaskView& mask : {MaskView{3, 2, bytes, 3, MaskView::Format::Bytes},

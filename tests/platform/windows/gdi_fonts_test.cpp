@@ -51,8 +51,8 @@ struct GdiReference {
 GdiReference DrawWithGdi(const FontRequest& request, const std::string& text) {
   GdiReference ref;
   HFONT font = CreateFontA(-(request.size ? request.size : platform::kDefaultCharacterHeight), 0, 0, 0,
-                           request.bold ? FW_BOLD : FW_NORMAL, request.italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0,
-                           request.faceName.c_str());
+                           request.bold ? FW_BOLD : FW_NORMAL, request.italic, FALSE, FALSE, ANSI_CHARSET, 0,
+                           0, 0, 0, request.faceName.c_str());
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ oldFont = SelectObject(dc, font);
   char face[LF_FACESIZE] = "";
@@ -79,7 +79,8 @@ GdiReference DrawWithGdi(const FontRequest& request, const std::string& text) {
   info.header.biBitCount = 1;
   info.colours[1] = RGBQUAD{255, 255, 255, 0};
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap =
+      CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   RECT all{0, 0, ref.stride, ref.height};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -174,8 +175,9 @@ TEST(GdiFonts, FacesAreFoundByNameOrEquivalentAndRefusedOtherwise) {
 
   // GDI gives some face for every name: a substitute is refused, and so is
   // a name longer than GDI keeps (it would be cut to another name).
-  for (const std::string& name : {std::string("No Such Face Anywhere"), std::string("Ari"), std::string("Arial Blac"),
-                                  std::string(40, 'a'), std::string("Arial") + std::string(30, ' ')}) {
+  for (const std::string& name :
+       {std::string("No Such Face Anywhere"), std::string("Ari"), std::string("Arial Blac"),
+        std::string(40, 'a'), std::string("Arial") + std::string(30, ' ')}) {
     EXPECT_EQ(OpenFace(name, 12), nullptr) << name;
   }
   EXPECT_EQ(OpenFace("Arial", platform::kMaxFontPixelSize + 1), nullptr);

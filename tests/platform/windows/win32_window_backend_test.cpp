@@ -47,8 +47,10 @@ raster::Bitmap Sample(int width, int height) {
   raster::Bitmap picture(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      picture.SetPixel(x, y, raster::Rgb::FromBytes(static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 2),
-                                                    static_cast<std::uint8_t>(200 - (x + y) % 97)));
+      picture.SetPixel(
+          x, y,
+          raster::Rgb::FromBytes(static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 2),
+                                 static_cast<std::uint8_t>(200 - (x + y) % 97)));
   return picture;
 }
 
@@ -66,7 +68,8 @@ class Win32WindowTest : public ::testing::Test {
     if (!started.get()) {
       // Under Wine a window needs an X display; without one no window of any
       // class can be made.
-      HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+      HWND plain =
+          CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
       if (!plain) GTEST_SKIP() << "no desktop to make windows on (Wine: no X display)";
       DestroyWindow(plain);
       FAIL() << "the graphics window was not made";
@@ -117,9 +120,7 @@ class Win32WindowTest : public ::testing::Test {
 
   void Procedure(const WindowMessage& m) {
     switch (m.kind) {
-      case WindowMessageKind::Create:
-        backend_->AttachMenu(Menu());
-        break;
+      case WindowMessageKind::Create: backend_->AttachMenu(Menu()); break;
       case WindowMessageKind::Paint:
         ++paints_;
         for (const raster::Rect& r : m.paintArea) raster::Blit(*m.canvas, {r.left, r.top}, surface_, r);
@@ -128,14 +129,11 @@ class Win32WindowTest : public ::testing::Test {
         backend_->PostQuit(0);
         backend_->DestroyWindow();
         break;
-      case WindowMessageKind::FlushRequest:
-        handledOn_ = GetCurrentThreadId();
-        break;
+      case WindowMessageKind::FlushRequest: handledOn_ = GetCurrentThreadId(); break;
       case WindowMessageKind::Command:
         if (onCommand_) onCommand_(m.command);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -148,8 +146,9 @@ class Win32WindowTest : public ::testing::Test {
                         {"Use &arrow cursor", 361, false},
                         {"Use c&ross cursor", 362, true},
                         {"Use &up arrow cursor", 363, false}}},
-        platform::Menu{"&Help",
-                       {{"&About VX Libraries...", 424, false}, {"&System and environment info...", 425, false}}},
+        platform::Menu{
+            "&Help",
+            {{"&About VX Libraries...", 424, false}, {"&System and environment info...", 425, false}}},
     };
   }
 
@@ -219,7 +218,8 @@ class Win32WindowTest : public ::testing::Test {
             wchar_t kind[16] = L"", text[128] = L"";
             GetClassNameW(w, kind, 16);
             GetWindowTextW(w, text, 128);
-            if (IsWindowVisible(w) && wcscmp(kind, L"#32770") == 0 && wcscmp(text, s->title) == 0) s->found = w;
+            if (IsWindowVisible(w) && wcscmp(kind, L"#32770") == 0 && wcscmp(text, s->title) == 0)
+              s->found = w;
             return s->found ? FALSE : TRUE;
           },
           reinterpret_cast<LPARAM>(&search));
@@ -253,10 +253,12 @@ TEST_F(Win32WindowTest, ThePopUpWindowHasItsClassTitleMenuAndClientSize) {
   GetClassNameW(window_, className, 64);
   EXPECT_STREQ(className, L"ZIZarGraphicsWindow");
   const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
-  EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+  EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE),
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
   EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
   EXPECT_TRUE(GetClassLongPtrW(window_, GCL_STYLE) & CS_NOCLOSE);
-  EXPECT_EQ(GetClassLongPtrW(window_, GCLP_HCURSOR), reinterpret_cast<ULONG_PTR>(LoadCursorA(nullptr, IDC_CROSS)));
+  EXPECT_EQ(GetClassLongPtrW(window_, GCLP_HCURSOR),
+            reinterpret_cast<ULONG_PTR>(LoadCursorA(nullptr, IDC_CROSS)));
   EXPECT_NE(GetClassLongPtrW(window_, GCLP_HICON), 0u);
   RECT client{};
   GetClientRect(window_, &client);
@@ -269,7 +271,9 @@ TEST_F(Win32WindowTest, ThePopUpWindowHasItsClassTitleMenuAndClientSize) {
   wchar_t title[64] = L"";
   GetWindowTextW(window_, title, 64);
   EXPECT_STREQ(title, L"Graphics Window");
-  backend_->SetTitle("Caf\xe9 \x93" "1\x94 \x80");
+  backend_->SetTitle(
+      "Caf\xe9 \x93"
+      "1\x94 \x80");
   GetWindowTextW(window_, title, 64);
   EXPECT_STREQ(title, L"Caf\u00e9 \u201c1\u201d \u20ac");
 
@@ -283,7 +287,10 @@ TEST_F(Win32WindowTest, ThePopUpWindowHasItsClassTitleMenuAndClientSize) {
   } menus[] = {
       {L"&File", {{L"&Save picture...", 320}, {L"", 0}, {L"E&xit", 323}}},
       {L"&Edit",
-       {{L"&Copy image to clipboard", 360}, {L"", 0}, {L"Use &arrow cursor", 361}, {L"Use c&ross cursor", 362},
+       {{L"&Copy image to clipboard", 360},
+        {L"", 0},
+        {L"Use &arrow cursor", 361},
+        {L"Use c&ross cursor", 362},
         {L"Use &up arrow cursor", 363}}},
       {L"&Help", {{L"&About VX Libraries...", 424}, {L"&System and environment info...", 425}}},
   };
@@ -396,7 +403,8 @@ TEST_F(Win32WindowTest, RepaintShowsTheCanvasOnTheScreen) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool repainted = (x >= 5 && x < 25 && y >= 6 && y < 16) || (x >= 200 && y >= 100);
-      ASSERT_EQ(shot.PixelAt(x, y), repainted ? surface_.PixelAt(x, y) : before.PixelAt(x, y)) << x << "," << y;
+      ASSERT_EQ(shot.PixelAt(x, y), repainted ? surface_.PixelAt(x, y) : before.PixelAt(x, y))
+          << x << "," << y;
     }
 }
 
@@ -433,7 +441,8 @@ TEST_F(Win32WindowTest, MenuItemsArePickedWithTheirLetters) {
     WORD menu;
     WORD item;
     int id;
-  } picks[] = {{'E', 'A', 361}, {'E', 'U', 363}, {'E', 'R', 362}, {'E', 'C', 360}, {'F', 'S', 320}, {'H', 'S', 425}};
+  } picks[] = {{'E', 'A', 361}, {'E', 'U', 363}, {'E', 'R', 362},
+               {'E', 'C', 360}, {'F', 'S', 320}, {'H', 'S', 425}};
   std::vector<int> expected;
   for (const auto& pick : picks) {
     press({VK_MENU, pick.menu});
@@ -452,7 +461,8 @@ TEST_F(Win32WindowTest, CursorAndCheckMarksFollowTheCalls) {
                  {platform::CursorShape::Cross, IDC_CROSS}};
   for (const auto& c : cursors) {
     backend_->SetCursor(c.shape);
-    EXPECT_EQ(GetClassLongPtrW(window_, GCLP_HCURSOR), reinterpret_cast<ULONG_PTR>(LoadCursorA(nullptr, c.system)));
+    EXPECT_EQ(GetClassLongPtrW(window_, GCLP_HCURSOR),
+              reinterpret_cast<ULONG_PTR>(LoadCursorA(nullptr, c.system)));
   }
   backend_->CheckMenuItem(362, false);
   backend_->CheckMenuItem(361, true);
@@ -491,7 +501,8 @@ class SaveDialogTest : public Win32WindowTest {
  protected:
   void SetUp() override {
     Win32WindowTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("vx_win32_save_" + std::to_string(GetCurrentProcessId()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("vx_win32_save_" + std::to_string(GetCurrentProcessId()));
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);  // what a run that was stopped left behind
     std::filesystem::create_directories(dir_);
@@ -644,8 +655,8 @@ TEST_F(Win32WindowTest, PlacementReadsAndMovesOuterBoxes) {
   std::promise<HWND> made;
   std::atomic<bool> done{false};
   std::thread other([&] {
-    HWND console = CreateWindowExW(0, L"STATIC", L"console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 400, 200, 100,
-                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND console = CreateWindowExW(0, L"STATIC", L"console", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 400, 200,
+                                   100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     made.set_value(console);
     MSG message;
     while (!done) {
