@@ -2,9 +2,9 @@
 # Every target must fail to build because its header is not found.
 set(failures 0)
 foreach(case IN LISTS CASES)
-  string(REPLACE "=" ";" parts ${case})
-  list(GET parts 0 target)
-  list(GET parts 1 header)
+  string(REPLACE "=" ";" fields ${case})
+  list(GET fields 0 target)
+  list(GET fields 1 header)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   string(REPLACE "." "\\." pattern ${header})
