@@ -1,6 +1,7 @@
 // Fonts: fontconfig finds the face, FreeType sizes it and renders glyphs.
 #include "platform/fonts.h"
 
+#include "platform/font_glyphs.h"
 #include "platform/glyph_ink_store.h"
 #include "platform/windows1252.h"
 
@@ -24,10 +25,8 @@ namespace {
 // FreeType's library object and fontconfig's configuration are shared by all
 // fonts; every call that touches them, or a face, runs under this lock
 // (recursive: a font given up half made closes its face under it).
-std::recursive_mutex& LibraryLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+using font_glyphs::InkStore;
+using font_glyphs::LibraryLock;
 
 // Fontconfig keeps data per thread that is only given back by FcFini; the
 // thread that made the first fonts (the window thread) may have ended by
@@ -214,34 +213,13 @@ class FontFace {
   }
 };
 
-struct Font::GlyphMetrics {
-  bool known = false;
-  int advance = 0;  // pixels
-  int left = 0;     // ink's left edge relative to the pen
-  int top = 0;      // ink's top row above the baseline
-  int width = 0;
-  int rows = 0;
-};
-
-namespace {
-
-GlyphInkStore& InkStore() {
-  static GlyphInkStore store(kGlyphInkBudget);
-  return store;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Font::Font() : face_(std::make_unique<FontFace>()) {}
 
 Font::~Font() {
   std::lock_guard<std::recursive_mutex> guard(LibraryLock());
   for (auto& slot : ink_) InkStore().Release(slot);
-}
-
-std::size_t Font::GlyphInkBytes() {
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  return InkStore().bytes();
 }
 
 std::unique_ptr<Font> Font::Open(const FontRequest& request) {
@@ -333,106 +311,6 @@ bool Font::LoadGlyph(unsigned char byte) const {
   if (static_cast<std::size_t>(std::abs(bitmap.pitch)) * bitmap.rows > kLargeGlyphBitmapBytes)
     FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE);
   return true;
-}
-
-const Font::GlyphMetrics& Font::MetricsFor(unsigned char byte) const {
-  const GlyphMetrics& glyph = glyphs_[byte];
-  if (!glyph.known) LoadGlyph(byte);
-  return glyph;
-}
-
-const GlyphInk* Font::InkFor(unsigned char byte) const {
-  const GlyphMetrics& glyph = MetricsFor(byte);
-  if (glyph.width == 0 || glyph.rows == 0) return nullptr;
-  if (!ink_[byte]) LoadGlyph(byte);  // given up for the budget: rendered again
-  GlyphInk* ink = ink_[byte].get();
-  if (ink) InkStore().Touch(*ink);
-  return ink;
-}
-
-long long Font::TextWidth(std::string_view text) const {
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  long long width = 0;
-  for (char c : text) width += MetricsFor(static_cast<unsigned char>(c)).advance;
-  return width;
-}
-
-TextExtent Font::Extent(std::string_view text) const {
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  TextExtent extent;
-  bool anyInk = false;
-  // Invariant: penX is the box column where the next glyph's origin lies.
-  long long penX = 0;
-  for (char byte : text) {
-    const unsigned char c = static_cast<unsigned char>(byte);
-    const GlyphMetrics& glyph = MetricsFor(c);
-    if (glyph.width > 0 && glyph.rows > 0) {
-      const long long left = penX + glyph.left;
-      const int top = metrics_.ascent - glyph.top;
-      if (!anyInk) {
-        extent.inkLeft = left, extent.inkRight = left + glyph.width;
-        extent.inkTop = top, extent.inkBottom = top + glyph.rows;
-        anyInk = true;
-      } else {
-        extent.inkLeft = std::min(extent.inkLeft, left);
-        extent.inkRight = std::max(extent.inkRight, left + glyph.width);
-        extent.inkTop = std::min(extent.inkTop, top);
-        extent.inkBottom = std::max(extent.inkBottom, top + glyph.rows);
-      }
-    }
-    penX += glyph.advance;
-  }
-  extent.width = penX;
-  return extent;
-}
-
-TextMask Font::RenderMask(std::string_view text, long long firstColumn, int columns, int firstRow,
-                          int rows) const {
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  TextMask mask;
-  mask.left = firstColumn;
-  mask.top = firstRow;
-  mask.width = std::max(0, columns);
-  mask.height = std::max(0, rows);
-  mask.bits.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
-  const long long windowRight = firstColumn + mask.width;
-  const int windowBottom = firstRow + mask.height;
-  long long penX = 0;
-  for (char byte : text) {
-    const unsigned char c = static_cast<unsigned char>(byte);
-    const GlyphMetrics& glyph = MetricsFor(c);
-    const long long glyphLeft = penX + glyph.left;
-    penX += glyph.advance;
-    const int glyphTop = metrics_.ascent - glyph.top;
-    if (glyphLeft >= windowRight || glyphLeft + glyph.width <= firstColumn) continue;
-    if (glyphTop >= windowBottom || glyphTop + glyph.rows <= firstRow) continue;
-    const GlyphInk* ink = InkFor(c);
-    if (!ink) continue;
-    // Only the part of the glyph inside the window is set.
-    const int x0 = static_cast<int>(std::max(0LL, firstColumn - glyphLeft));
-    const int x1 = static_cast<int>(std::min<long long>(glyph.width, windowRight - glyphLeft));
-    const int y0 = std::max(0, firstRow - glyphTop), y1 = std::min(glyph.rows, windowBottom - glyphTop);
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* in =
-          ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch);
-      std::uint8_t* out = mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) *
-                                                 static_cast<std::size_t>(mask.width);
-      // The mask column of the glyph's column 0; it lies left of the mask
-      // when the glyph starts before the window, so it is added to x (which
-      // starts at x0) and never to the pointer alone.
-      const long long shift = glyphLeft - firstColumn;
-      for (int x = x0; x < x1; ++x)
-        out[shift + x] |= static_cast<std::uint8_t>((in[x >> 3] >> (7 - (x & 7))) & 1);
-    }
-  }
-  return mask;
-}
-
-TextMask Font::RenderMask(std::string_view text) const {
-  const TextExtent e = Extent(text);
-  const int top = e.DrawnTop();
-  return RenderMask(text, e.DrawnLeft(), static_cast<int>(e.DrawnRight() - e.DrawnLeft()), top,
-                    e.DrawnBottom(metrics_.cellHeight) - top);
 }
 
 void KeepFontconfigOpenAtExit() { fontconfigShared = true; }

@@ -15,6 +15,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/font_glyphs.h"
 #include "platform/glyph_ink_store.h"
 #include "platform/windows1252.h"
 
@@ -22,26 +23,14 @@ namespace platform {
 
 namespace {
 
-// The bytes of a text, each as the unsigned value the code page maps.
-std::span<const unsigned char> AsBytes(std::string_view text) {
-  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
-std::recursive_mutex& LibraryLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+using font_glyphs::InkStore;
+using font_glyphs::LibraryLock;
 
 // The context every font is measured and rendered in; made once, kept for
 // the process (lock held).
 HDC FontContext() {
   static HDC context = CreateCompatibleDC(nullptr);
   return context;
-}
-
-GlyphInkStore& InkStore() {
-  static GlyphInkStore store(kGlyphInkBudget);
-  return store;
 }
 
 unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
@@ -119,26 +108,12 @@ class FontFace {
   }
 };
 
-struct Font::GlyphMetrics {
-  bool known = false;
-  int advance = 0;  // pixels
-  int left = 0;     // ink's left edge relative to the pen
-  int top = 0;      // ink's top row above the baseline
-  int width = 0;
-  int rows = 0;
-};
-
 Font::Font() : face_(std::make_unique<FontFace>()) {}
 
 Font::~Font() {
   std::lock_guard<std::recursive_mutex> guard(LibraryLock());
   for (auto& slot : ink_) InkStore().Release(slot);
   face_.reset();
-}
-
-std::size_t Font::GlyphInkBytes() {
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  return InkStore().bytes();
 }
 
 std::unique_ptr<Font> Font::Open(const FontRequest& request) {
@@ -231,102 +206,6 @@ bool Font::LoadGlyph(unsigned char byte) const {
                 static_cast<std::size_t>(ink->pitch));
   InkStore().Put(ink_[byte], std::move(ink));
   return true;
-}
-
-const Font::GlyphMetrics& Font::MetricsFor(unsigned char byte) const {
-  const GlyphMetrics& glyph = glyphs_[byte];
-  if (!glyph.known) LoadGlyph(byte);
-  return glyph;
-}
-
-const GlyphInk* Font::InkFor(unsigned char byte) const {
-  const GlyphMetrics& glyph = MetricsFor(byte);
-  if (glyph.width == 0 || glyph.rows == 0) return nullptr;
-  if (!ink_[byte]) LoadGlyph(byte);  // given up for the budget: rendered again
-  GlyphInk* ink = ink_[byte].get();
-  if (ink) InkStore().Touch(*ink);
-  return ink;
-}
-
-long long Font::TextWidth(std::string_view text) const {
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  long long width = 0;
-  for (unsigned char c : AsBytes(text)) width += MetricsFor(c).advance;
-  return width;
-}
-
-TextExtent Font::Extent(std::string_view text) const {
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  TextExtent extent;
-  bool anyInk = false;
-  // Invariant: penX is the box column where the next glyph's origin lies.
-  long long penX = 0;
-  for (unsigned char c : AsBytes(text)) {
-    const GlyphMetrics& glyph = MetricsFor(c);
-    if (glyph.width > 0 && glyph.rows > 0) {
-      const long long left = penX + glyph.left;
-      const int top = metrics_.ascent - glyph.top;
-      if (!anyInk) {
-        extent.inkLeft = left, extent.inkRight = left + glyph.width;
-        extent.inkTop = top, extent.inkBottom = top + glyph.rows;
-        anyInk = true;
-      } else {
-        extent.inkLeft = std::min(extent.inkLeft, left);
-        extent.inkRight = std::max(extent.inkRight, left + glyph.width);
-        extent.inkTop = std::min(extent.inkTop, top);
-        extent.inkBottom = std::max(extent.inkBottom, top + glyph.rows);
-      }
-    }
-    penX += glyph.advance;
-  }
-  extent.width = penX;
-  return extent;
-}
-
-TextMask Font::RenderMask(std::string_view text, long long firstColumn, int columns, int firstRow,
-                          int rows) const {
-  std::lock_guard<std::recursive_mutex> guard(LibraryLock());
-  TextMask mask;
-  mask.left = firstColumn;
-  mask.top = firstRow;
-  mask.width = std::max(0, columns);
-  mask.height = std::max(0, rows);
-  mask.bits.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
-  const long long windowRight = firstColumn + mask.width;
-  const int windowBottom = firstRow + mask.height;
-  long long penX = 0;
-  for (unsigned char c : AsBytes(text)) {
-    const GlyphMetrics& glyph = MetricsFor(c);
-    const long long glyphLeft = penX + glyph.left;
-    penX += glyph.advance;
-    const int glyphTop = metrics_.ascent - glyph.top;
-    if (glyphLeft >= windowRight || glyphLeft + glyph.width <= firstColumn) continue;
-    if (glyphTop >= windowBottom || glyphTop + glyph.rows <= firstRow) continue;
-    const GlyphInk* ink = InkFor(c);
-    if (!ink) continue;
-    // Only the part of the glyph inside the window is set.
-    const int x0 = static_cast<int>(std::max(0LL, firstColumn - glyphLeft));
-    const int x1 = static_cast<int>(std::min<long long>(glyph.width, windowRight - glyphLeft));
-    const int y0 = std::max(0, firstRow - glyphTop), y1 = std::min(glyph.rows, windowBottom - glyphTop);
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* in =
-          ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch);
-      std::uint8_t* out = mask.bits.data() + static_cast<std::size_t>(glyphTop + y - firstRow) *
-                                                 static_cast<std::size_t>(mask.width);
-      // The mask column of the glyph's column 0 may lie left of the mask, so
-      // it is added to x (which starts at x0) and never to the pointer alone.
-      const long long shift = glyphLeft - firstColumn;
-      for (int x = x0; x < x1; ++x) out[shift + x] |= (in[x >> 3] >> (7 - (x & 7))) & 1;
-    }
-  }
-  return mask;
-}
-
-TextMask Font::RenderMask(std::string_view text) const {
-  const TextExtent e = Extent(text);
-  const int top = e.DrawnTop();
-  return RenderMask(text, e.DrawnLeft(), static_cast<int>(e.DrawnRight() - e.DrawnLeft()), top,
-                    e.DrawnBottom(metrics_.cellHeight) - top);
 }
 
 // GDI has no fontconfig to keep open.
