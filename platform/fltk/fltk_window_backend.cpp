@@ -13,6 +13,7 @@
 #include "platform/fltk/window_cursor.h"
 #include "platform/fltk/window_frames.h"
 #include "platform/png_encoder.h"
+#include "platform/raster/rect_set.h"
 #include "platform/window_message_queue.h"
 #include "platform/windows1252.h"
 
@@ -31,9 +32,6 @@ namespace platform::fltk {
 namespace {
 
 constexpr int kMenuBarHeight = 25;
-// Beyond this many rectangles a repaint copies their bounding box in one
-// transfer: many tiny image transfers cost more than one larger one.
-constexpr std::size_t kMaxSeparateRepaints = 32;
 
 class FltkWindowBackend;
 std::atomic<FltkWindowBackend*> runningWindow{nullptr};
@@ -465,21 +463,7 @@ class FltkWindowBackend final : public WindowBackend {
   }
 
   std::vector<raster::Rect> ClippedToClient(const std::vector<raster::Rect>& area) const {
-    raster::Rect whole = screen_.bounds();
-    std::vector<raster::Rect> rects;
-    if (area.empty()) {
-      rects.push_back(whole);
-      return rects;
-    }
-    raster::Rect box;
-    for (const raster::Rect& r : area) {
-      raster::Rect inside = raster::Intersect(r, whole);
-      if (inside.empty()) continue;
-      rects.push_back(inside);
-      box = raster::Unite(box, inside);
-    }
-    if (rects.size() > kMaxSeparateRepaints) rects.assign(1, box);
-    return rects;
+    return raster::RepaintRects(area, screen_.bounds());
   }
 
   void PaintNow(const std::vector<raster::Rect>& area) {

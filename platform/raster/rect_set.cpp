@@ -57,4 +57,21 @@ bool RectSet::Contains(Point p) const {
   return false;
 }
 
+std::vector<Rect> RepaintRects(const std::vector<Rect>& area, const Rect& whole) {
+  std::vector<Rect> rects;
+  if (area.empty()) {
+    if (!whole.empty()) rects.push_back(whole);
+    return rects;
+  }
+  Rect box;
+  for (const Rect& r : area) {
+    const Rect inside = Intersect(r, whole);
+    if (inside.empty()) continue;
+    rects.push_back(inside);
+    box = Unite(box, inside);
+  }
+  if (rects.size() > kMaxSeparateRepaints) rects.assign(1, box);
+  return rects;
+}
+
 }  // namespace raster

@@ -38,4 +38,13 @@ class RectSet {
   std::vector<Rect> rects_;
 };
 
+// Beyond this many rectangles a repaint copies their bounding box in one
+// transfer: many tiny image transfers cost more than one larger one.
+inline constexpr std::size_t kMaxSeparateRepaints = 32;
+
+// The parts of `area` inside `whole` that a window repaints from its screen
+// copy: each rectangle clipped to `whole`, or their bounding box when there
+// are more than kMaxSeparateRepaints; all of `whole` when `area` is empty.
+std::vector<Rect> RepaintRects(const std::vector<Rect>& area, const Rect& whole);
+
 }  // namespace raster

@@ -18,6 +18,7 @@
 
 #include "platform/bitmap_file.h"
 #include "platform/message_box.h"
+#include "platform/raster/rect_set.h"
 #include "platform/window_message_queue.h"
 #include "platform/windows1252.h"
 
@@ -31,9 +32,6 @@ constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
 constexpr UINT kRunQueuedCalls = WM_APP + 0x40;
 // The same as a thread message, once there is no window to post to.
 constexpr UINT kWakeThread = WM_APP + 0x41;
-// Beyond this many rectangles a repaint copies their bounding box in one
-// transfer: many tiny transfers cost more than one larger one.
-constexpr std::size_t kMaxSeparateRepaints = 32;
 constexpr int kIconSize = 32;
 
 // Code page 1252 text as the system's wide characters (all of them lie in
@@ -587,21 +585,7 @@ class Win32WindowBackend final : public WindowBackend {
   }
 
   std::vector<raster::Rect> ClippedToClient(const std::vector<raster::Rect>& area) const {
-    raster::Rect whole = canvas_.bounds();
-    std::vector<raster::Rect> rects;
-    if (area.empty()) {
-      if (!whole.empty()) rects.push_back(whole);
-      return rects;
-    }
-    raster::Rect box;
-    for (const raster::Rect& r : area) {
-      raster::Rect inside = raster::Intersect(r, whole);
-      if (inside.empty()) continue;
-      rects.push_back(inside);
-      box = raster::Unite(box, inside);
-    }
-    if (rects.size() > kMaxSeparateRepaints) rects.assign(1, box);
-    return rects;
+    return raster::RepaintRects(area, canvas_.bounds());
   }
 
   // The procedure copies the surface into the screen copy, which then goes

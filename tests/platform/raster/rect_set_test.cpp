@@ -50,5 +50,18 @@ TEST(RectSet, StaysShortAndNeverLosesAPixel) {
   EXPECT_EQ(stroke.rects(), (std::vector<Rect>{{0, 7, 100, 8}}));
 }
 
+TEST(RepaintRects, ClipsEachRectangleAndMergesMany) {
+  const Rect whole{0, 0, 100, 50};
+  EXPECT_EQ(RepaintRects({}, whole), (std::vector<Rect>{whole}));  // nothing named: all of it
+  EXPECT_EQ(RepaintRects({}, Rect{}), (std::vector<Rect>{}));
+  EXPECT_EQ(RepaintRects({{-5, -5, 10, 10}, {200, 0, 300, 10}, {90, 40, 120, 60}}, whole),
+            (std::vector<Rect>{{0, 0, 10, 10}, {90, 40, 100, 50}}));
+  std::vector<Rect> many;
+  for (int i = 0; i <= static_cast<int>(kMaxSeparateRepaints); ++i) many.push_back({i, i, i + 1, i + 1});
+  EXPECT_EQ(RepaintRects(many, whole), (std::vector<Rect>{{0, 0, 33, 33}}));
+  many.pop_back();
+  EXPECT_EQ(RepaintRects(many, whole).size(), kMaxSeparateRepaints);
+}
+
 }  // namespace
 }  // namespace raster
