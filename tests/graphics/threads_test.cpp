@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core_test_support.h"
+#include "picture_formats.h"
 #include "test_files.h"
 #include "test_paths.h"
 
@@ -19,13 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder with pictures/grid.png, the current directory while it lives.
+// The picture the threads show: a PNG, or the same grid as a bitmap file
+// where this build decodes no PNG.
+const std::string& GridPicture() {
+  static const std::string name = LibraryPictureFormatsMissing().empty() ? "grid.png" : "grid.bmp";
+  return name;
+}
+
+// A folder with the grid picture, the current directory while it lives.
 class PictureFolder {
  public:
   PictureFolder() : old_(fs::current_path()) {
     dir_ = FreshTestFolder("graphics_threads");
     fs::create_directories(dir_ / "pictures");
-    fs::copy_file(SourceTree() / "tests/platform/pictures/grid.png", dir_ / "pictures/grid.png");
+    fs::copy_file(SourceTree() / "tests/platform/pictures" / GridPicture(), dir_ / "pictures" / GridPicture());
     fs::current_path(dir_);
   }
   ~PictureFolder() {
@@ -78,9 +86,9 @@ void Round(int thread, int round, std::shared_mutex& turns) {
     CurrentTextSize();
     CurrentTextStyle();
     PositionPen(x + 0.5, y);
-    ShowPicture("grid.png");
-    EXPECT_GT(MeasurePictureWidth("grid.png"), 0);
-    MeasurePictureHeight("grid.png");
+    ShowPicture(GridPicture());
+    EXPECT_GT(MeasurePictureWidth(GridPicture()), 0);
+    MeasurePictureHeight(GridPicture());
     PenX();
     PenY();
     RestoreGraphicsState();
