@@ -12,8 +12,8 @@
 std::string LibraryPictureFormatsMissing();
 
 // Skips the running test where those formats do not decode.
-#define VX_SKIP_WITHOUT_LIBRARY_PICTURE_FORMATS()                                      \
-  do {                                                                                 \
+#define VX_SKIP_WITHOUT_LIBRARY_PICTURE_FORMATS()                                     \
+  do {                                                                                \
     if (const std::string missing = LibraryPictureFormatsMissing(); !missing.empty()) \
-      GTEST_SKIP() << missing;                                                         \
+      GTEST_SKIP() << missing;                                                        \
   } while (false)

@@ -44,7 +44,8 @@ bool SameName(const std::string& a, const std::string& b) {
 std::string EnvironmentBlock(const std::vector<std::string>& changes) {
   std::vector<std::string> entries;
   char* present = GetEnvironmentStringsA();
-  for (const char* entry = present; entry && *entry; entry += std::strlen(entry) + 1) entries.push_back(entry);
+  for (const char* entry = present; entry && *entry; entry += std::strlen(entry) + 1)
+    entries.push_back(entry);
   if (present) FreeEnvironmentStringsA(present);
   for (const std::string& change : changes) {
     const std::string name = NameOf(change);
@@ -105,8 +106,8 @@ ProgramOutcome RunProgram(const ProgramLaunch& launch) {
   std::string block = EnvironmentBlock(launch.environment);
   const std::string folder = launch.folder.string();
   const BOOL started =
-      CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, block.data(),
-                     folder.empty() ? nullptr : folder.c_str(), &start, &process);
+      CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                     block.data(), folder.empty() ? nullptr : folder.c_str(), &start, &process);
   const DWORD startError = GetLastError();
   CloseHandle(inRead);
   CloseHandle(outWrite);

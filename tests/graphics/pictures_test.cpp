@@ -93,14 +93,14 @@ TEST_F(PicturesTest, EveryFailureEndsWithItsMessage) {
     const char* name;
     const char* message;
   } cases[] = {
-      {"missing.png", "Error: The picture pictures\\\\missing.png could not be loaded\\.\n"},
-      {"sub", "Error: The picture pictures\\\\sub could not be loaded\\.\n"},
-      {"nothere/grid.png", "Error: The picture pictures\\\\nothere/grid.png could not be loaded\\.\n"},
-      {"empty.png", "Error: Could not load the picture: empty\\.png\\.\n"},
-      {"notes.txt", "Error: Could not load the picture: notes\\.txt\\.\n"},
-      {"sub\\missing.png", "Error: The picture pictures\\\\sub\\\\missing.png could not be loaded\\.\n"},
+    {"missing.png", "Error: The picture pictures\\\\missing.png could not be loaded\\.\n"},
+    {"sub", "Error: The picture pictures\\\\sub could not be loaded\\.\n"},
+    {"nothere/grid.png", "Error: The picture pictures\\\\nothere/grid.png could not be loaded\\.\n"},
+    {"empty.png", "Error: Could not load the picture: empty\\.png\\.\n"},
+    {"notes.txt", "Error: Could not load the picture: notes\\.txt\\.\n"},
+    {"sub\\missing.png", "Error: The picture pictures\\\\sub\\\\missing.png could not be loaded\\.\n"},
 #if !defined(_WIN32)  // Windows has no FIFOs
-      {"pipe.png", "Error: The picture pictures\\\\pipe.png could not be loaded\\.\n"},
+    {"pipe.png", "Error: The picture pictures\\\\pipe.png could not be loaded\\.\n"},
 #endif
   };
   for (const auto& c : cases) {
@@ -108,8 +108,8 @@ TEST_F(PicturesTest, EveryFailureEndsWithItsMessage) {
     EXPECT_EXIT((EndProcessAfter(20), ShowPicture(c.name)), ::testing::ExitedWithCode(kFatalExitStatus),
                 c.message)
         << c.name;
-    EXPECT_EXIT((EndProcessAfter(20), MeasurePictureWidth(c.name)), ::testing::ExitedWithCode(kFatalExitStatus),
-                c.message)
+    EXPECT_EXIT((EndProcessAfter(20), MeasurePictureWidth(c.name)),
+                ::testing::ExitedWithCode(kFatalExitStatus), c.message)
         << c.name;
     EXPECT_EXIT((EndProcessAfter(20), MeasurePictureHeight(c.name)),
                 ::testing::ExitedWithCode(kFatalExitStatus), c.message)

@@ -85,5 +85,6 @@ TEST(SavedState, DeepStackIsEmptiedByARepeatedInitGraphics) {
         InitGraphics();
         RestoreGraphicsState();
       },
-      testing::ExitedWithCode(kFatalExitStatus), "^Error: RestoreGraphicsState called before SaveGraphicsState\n$");
+      testing::ExitedWithCode(kFatalExitStatus),
+      "^Error: RestoreGraphicsState called before SaveGraphicsState\n$");
 }

@@ -33,7 +33,8 @@ class PictureFolder {
   PictureFolder() : old_(fs::current_path()) {
     dir_ = FreshTestFolder("graphics_threads");
     fs::create_directories(dir_ / "pictures");
-    fs::copy_file(SourceTree() / "tests/platform/pictures" / GridPicture(), dir_ / "pictures" / GridPicture());
+    fs::copy_file(SourceTree() / "tests/platform/pictures" / GridPicture(),
+                  dir_ / "pictures" / GridPicture());
     fs::current_path(dir_);
   }
   ~PictureFolder() {
@@ -124,6 +125,10 @@ TEST(Threads, EveryOperationFromSeveralThreadsAtOnce) {
   PictureFolder folder;
   coretest::Start();
   std::shared_mutex turns;
+  // MinGW's threads library sets up a lock made with its static initializer
+  // at first use, and two threads that first use it at once may both get
+  // it: it is used once here, before the threads start.
+  { std::unique_lock<std::shared_mutex> settle(turns); }
   std::vector<std::thread> threads;
   for (int thread = 0; thread < kThreads; ++thread) {
     threads.emplace_back([thread, &turns] {

@@ -155,7 +155,8 @@ TEST(InitGraphics, RequiresTheConsoleHostAndGuardsEveryOperation) {
       [] { QuitGraphics(); },
   };
   for (auto operation : guarded) {
-    EXPECT_EXIT(operation(), testing::ExitedWithCode(kFatalExitStatus), "^Error: InitGraphics has not been called\n$");
+    EXPECT_EXIT(operation(), testing::ExitedWithCode(kFatalExitStatus),
+                "^Error: InitGraphics has not been called\n$");
   }
 }
 

@@ -86,8 +86,8 @@ class VxdrawRun : public ::testing::Test {
     std::string words;
     for (const std::string& argument : arguments) words += " " + Quoted(argument);
     // No display: the window is off-screen even on a developer's desktop.
-    const std::string command = "cd " + Quoted(dir_.string()) + " && " + settings + "env -u DISPLAY setsid -w " +
-                                Quoted(VxdrawPath().string()) + words +
+    const std::string command = "cd " + Quoted(dir_.string()) + " && " + settings +
+                                "env -u DISPLAY setsid -w " + Quoted(VxdrawPath().string()) + words +
                                 " < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -148,12 +148,14 @@ TEST_F(VxdrawRun, ResultsLinesForEachKind) {
                "PenX = 0.10000000000000001\n"
                "PenY = 0.25\n"
                "DrawingWidth = 2\n"
-               "CurrentTextSize = " + size + "\n"
-               "IsXORModeEnabled = false\n"
-               "IsEraseModeEnabled = true\n"
-               "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
-               "CurrentTypeface = \"Arial\"\n"
-               "DesktopWidthInches = 26.666666666666664\n");
+               "CurrentTextSize = " +
+                   size +
+                   "\n"
+                   "IsXORModeEnabled = false\n"
+                   "IsEraseModeEnabled = true\n"
+                   "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
+                   "CurrentTypeface = \"Arial\"\n"
+                   "DesktopWidthInches = 26.666666666666664\n");
   EXPECT_EQ(r.err, "");
 }
 
