@@ -4,15 +4,17 @@
 add_executable(host_probe_program ${CMAKE_CURRENT_LIST_DIR}/probe_program.cpp)
 target_link_libraries(host_probe_program PRIVATE vx::program vx_host_internals)
 if(WIN32)
-  # On Windows the runs on pipes (the cases under a tracer skip there); the
-  # pseudo-terminal runs and the console services' probes are POSIX; the
-  # debug heap is tested on Windows too.
+  # On Windows the runs on pipes (the cases under a tracer skip there), the
+  # console services and the debug heap; the pseudo-terminal runs are POSIX.
   vx_add_test(host_run_tests
     ${CMAKE_CURRENT_LIST_DIR}/child_process_windows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program_run_test.cpp
     NEEDS host_probe_program compactor
     LABELS threads)
-  vx_add_test(host_services_tests ${CMAKE_CURRENT_LIST_DIR}/debug_heap_test.cpp LABELS threads)
+  vx_add_test(host_services_tests
+    ${CMAKE_CURRENT_LIST_DIR}/console_services_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/debug_heap_test.cpp
+    LABELS threads)
   return()
 endif()
 
