@@ -145,6 +145,11 @@ done
 for pc in "$prefix"/lib/pkgconfig/libpng16.pc "$prefix"/lib/pkgconfig/libjpeg.pc; do
   sed -i -e "s|$prefix|\${prefix}|g" -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$pc"
 done
-rm -rf "$prefix/bin" "$prefix/share/man" "$work"
-echo "${built[*]}" >"$prefix/share/doc/versions"
+# One name for each library and pkg-config file: copies, not symbolic links,
+# so that they go into a zip as they are.
+rm -f "$prefix/lib/libpng.a" "$prefix/lib/pkgconfig/libpng.pc"
+cp "$prefix/lib/pkgconfig/libpng16.pc" "$prefix/lib/pkgconfig/libpng.pc"
+rm -rf "$prefix/bin" "$prefix/share/man" "$prefix/lib/cmake" "$prefix/lib/libpng" "$work"
+echo "Built for x86_64-w64-mingw32 from Debian's source packages: ${built[*]}" \
+  >"$prefix/share/doc/picture-libraries.txt"
 echo "$stamp" >"$prefix/.stamp"
