@@ -47,13 +47,19 @@ for sources_file in /etc/apt/sources.list.d/*.sources; do
 done
 apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources"
              -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache"
-             -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)")
-apt-get "${apt_options[@]}" -qq update >>"$log" 2>&1 || fail "apt-get update (deb-src)"
+             -o APT::Sandbox::User="$(id -un)")
+# A source without deb-src entries (another vendor's) fails alone; what the
+# packages need comes from the others, or apt-get source says what is missing.
+apt-get "${apt_options[@]}" -qq update >>"$log" 2>&1 ||
+  echo "(apt-get update failed for some sources; going on with the others)" >>"$log"
 # The Linux build's version first; when the archive no longer serves its
 # files (an index can name a version its pool has dropped), the newest
-# version of the index whose files come.
+# version of the index whose files come. Each package has a folder of its
+# own, emptied before each try.
 fetch() {  # PACKAGE=VERSION
-  (cd "$work/src" && apt-get "${apt_options[@]}" -qq source --download-only "$1") >>"$log" 2>&1
+  local dir=$work/src/${1%%=*}
+  rm -rf "$dir" && mkdir -p "$dir"
+  (cd "$dir" && apt-get "${apt_options[@]}" -qq source --download-only "$1") >>"$log" 2>&1
 }
 built=()
 for wanted in "${sources[@]}"; do
@@ -71,10 +77,10 @@ for wanted in "${sources[@]}"; do
   fi
   built+=("$got")
 done
-for dsc in "$work"/src/*.dsc; do
-  (cd "$work/src" && dpkg-source -x "$dsc") >>"$log" 2>&1 || fail "dpkg-source -x $dsc"
+for dsc in "$work"/src/*/*.dsc; do
+  (cd "$(dirname "$dsc")" && dpkg-source -x "$dsc") >>"$log" 2>&1 || fail "dpkg-source -x $dsc"
 done
-src_dir() { find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1; }
+src_dir() { find "$work/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n 1; }
 
 toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
 cmake_lib() {  # NAME SOURCE-DIR [cmake options...]
