@@ -20,5 +20,7 @@ echo "== Windows tests under Wine"
 # A Wine process now and then fails to start at all under load (it ends in
 # milliseconds with no output); such a test gets up to two more tries.
 (cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:3)
+echo "== the zip against programs built outside the tree"
+tests/tools/installed_package/check_windows_zip.sh build-windows
 echo "== compactor under Wine against the Linux build"
 scripts/compare-windows.sh build build-windows
