@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <thread>
 
 namespace windows_run {
 namespace {
@@ -61,14 +60,56 @@ std::string EnvironmentBlock(const std::vector<std::string>& changes) {
   return block;
 }
 
-// Reads a pipe to its end on a thread of its own.
-std::thread Drain(HANDLE pipe, std::string& into) {
-  return std::thread([pipe, &into] {
+// A pipe read to its end, or a pipe given its bytes, on a thread of its own.
+// Win32 threads rather than std::thread: a transfer that is still blocked
+// once the child has ended can then be cancelled (below).
+struct PipeTransfer {
+  HANDLE pipe;
+  std::string* into;         // reading: the bytes read
+  const std::string* from;   // writing: the bytes to write
+  HANDLE thread = nullptr;
+};
+
+DWORD WINAPI Transfer(void* argument) {
+  auto& transfer = *static_cast<PipeTransfer*>(argument);
+  if (transfer.into) {
     char buffer[4096];
     DWORD n = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) into.append(buffer, n);
-    CloseHandle(pipe);
-  });
+    while (ReadFile(transfer.pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) transfer.into->append(buffer, n);
+  } else {
+    // The program may end before it has read every byte; that is no error.
+    const std::string& bytes = *transfer.from;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      DWORD n = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 16));
+      if (!WriteFile(transfer.pipe, bytes.data() + written, chunk, &n, nullptr) || n == 0) break;
+      written += n;
+    }
+  }
+  CloseHandle(transfer.pipe);
+  return 0;
+}
+
+bool StartTransfer(PipeTransfer& transfer) {
+  transfer.thread = CreateThread(nullptr, 0, Transfer, &transfer, 0, nullptr);
+  return transfer.thread != nullptr;
+}
+
+// A pipe ends when every process holding its other end has closed it, and
+// the child is not the only one that may: a process it started (under Wine
+// the desktop process, when the child is the first to need one) can inherit
+// its standard handles and keep them for good. Once the child has ended,
+// what it wrote is in the pipe: a transfer gets a moment to take it and is
+// then cancelled rather than waited for.
+void FinishTransfer(PipeTransfer& transfer) {
+  if (!transfer.thread) return;
+  if (WaitForSingleObject(transfer.thread, 2000) != WAIT_OBJECT_0) {
+    CancelSynchronousIo(transfer.thread);
+    WaitForSingleObject(transfer.thread, INFINITE);
+  }
+  CloseHandle(transfer.thread);
+  transfer.thread = nullptr;
 }
 
 }  // namespace
@@ -120,19 +161,15 @@ ProgramOutcome RunProgram(const ProgramLaunch& launch) {
     return outcome;
   }
 
-  std::thread outReader = Drain(outRead, outcome.out);
-  std::thread errReader = Drain(errRead, outcome.err);
-  // The program may end before it has read every answer; that is no error.
-  std::thread writer([inWrite, &launch] {
-    std::size_t written = 0;
-    while (written < launch.input.size()) {
-      DWORD n = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(launch.input.size() - written, 1 << 16));
-      if (!WriteFile(inWrite, launch.input.data() + written, chunk, &n, nullptr) || n == 0) break;
-      written += n;
+  PipeTransfer output{outRead, &outcome.out, nullptr};
+  PipeTransfer error{errRead, &outcome.err, nullptr};
+  PipeTransfer input{inWrite, nullptr, &launch.input};
+  for (PipeTransfer* transfer : {&output, &error, &input}) {
+    if (!StartTransfer(*transfer)) {
+      TerminateProcess(process.hProcess, 1);
+      CloseHandle(transfer->pipe);
     }
-    CloseHandle(inWrite);
-  });
+  }
 
   const DWORD limit = static_cast<DWORD>(launch.limit.count());
   outcome.finished = WaitForSingleObject(process.hProcess, limit) == WAIT_OBJECT_0;
@@ -145,10 +182,9 @@ ProgramOutcome RunProgram(const ProgramLaunch& launch) {
   outcome.exitCode = code;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  // The pipes end when the child and every process that inherited them have.
-  writer.join();
-  outReader.join();
-  errReader.join();
+  FinishTransfer(input);
+  FinishTransfer(output);
+  FinishTransfer(error);
   return outcome;
 }
 
