@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Windows stage of the tests: cross-compiles into build-windows/, runs the
-# suites there through Wine, and checks that the compactor under Wine writes
-# the same bytes and transcripts as the Linux build in build/ (built first by
-# scripts/test.sh or scripts/build.sh).
+# suites there through Wine, and checks that the compactor and vxdraw under
+# Wine write the same bytes, transcripts and pictures as the Linux build in
+# build/ (built first by scripts/test.sh or scripts/build.sh). The suites
+# labelled "display" (the graphics window, its dialogs and boxes, the
+# programs that show it) run on a private Xvfb of their own, one at a time;
+# the others run headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VX_TEST_JOBS:-$(nproc)}
@@ -13,12 +16,62 @@ echo "== Windows build (mingw-w64)"
 scripts/build-windows.sh build-windows -DVX_WERROR=ON
 # A fresh prefix is made once; the tests start when Wine has finished it.
 if [ ! -d "$WINEPREFIX" ]; then
-  wineboot --init >/dev/null 2>&1 || true
+  env -u DISPLAY wineboot --init >/dev/null 2>&1 || true
   wineserver -w || true
 fi
+
+# The X server for the display suites, on the first free display number
+# (-displayfd reports it), with the window manager of the Linux window tests:
+# without one, Wine waits two seconds for every window it hides. Both go when
+# the stage ends, however it ends.
+xvfb_pid="" openbox_pid=""
+stop_xvfb() {
+  local pid
+  for pid in $openbox_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  xvfb_pid="" openbox_pid=""
+}
+trap stop_xvfb EXIT
+start_xvfb() {
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3> "$number_file" 2>/dev/null &
+  xvfb_pid=$!
+  local waited=0
+  while [ ! -s "$number_file" ] && [ "$waited" -lt 100 ]; do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  display=":$(tr -d '[:space:]' < "$number_file")"
+  rm -f "$number_file"
+  [ "$display" != ":" ] || return 1
+  DISPLAY=$display openbox --config-file tests/window/openbox-rc.xml >/dev/null 2>&1 &
+  openbox_pid=$!
+  # The manager is there once it owns the screen's selection.
+  waited=0
+  until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    [ "$waited" -ge 100 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 echo "== Windows tests under Wine"
 # A Wine process now and then fails to start at all under load (it ends in
 # milliseconds with no output); such a test gets up to two more tries.
-(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:3)
-echo "== compactor under Wine against the Linux build"
-scripts/compare-windows.sh build build-windows
+(cd build-windows && env -u DISPLAY ctest --output-on-failure -j"$jobs" --timeout 600 \
+  --repeat until-pass:3 -LE display)
+echo "== Windows display tests under Wine on a private Xvfb"
+start_xvfb || { echo "Xvfb did not start"; exit 1; }
+# Wine's server and desktop process of the headless tests know no display:
+# the display tests start them afresh.
+wineserver -w || true
+(cd build-windows && DISPLAY=$display ctest --output-on-failure --timeout 600 --repeat until-pass:3 -L display)
+wineserver -k 2>/dev/null || true
+wineserver -w || true
+stop_xvfb
+echo "== compactor and vxdraw under Wine against the Linux build"
+VX_TEST_JOBS=$jobs scripts/compare-windows.sh build build-windows
