@@ -33,7 +33,7 @@ stop_xvfb() {
   done
   xvfb_pid="" openbox_pid=""
 }
-trap stop_xvfb EXIT
+trap 'stop_wine; stop_xvfb' EXIT
 start_xvfb() {
   local number_file
   number_file=$(mktemp)
@@ -59,19 +59,36 @@ start_xvfb() {
   done
 }
 
+# Each phase keeps one Wine server (and desktop process) for all its tests,
+# started with nothing of ctest's as its output: a server that a test starts
+# holds that test's output pipe open, and ctest waits seconds for it to go.
+# The first phase has no display, the second the private one.
+start_wine() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w || true
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+stop_wine() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w || true
+}
+
 echo "== Windows tests under Wine"
 # A Wine process now and then fails to start at all under load (it ends in
 # milliseconds with no output); such a test gets up to two more tries.
-(cd build-windows && env -u DISPLAY ctest --output-on-failure -j"$jobs" --timeout 600 \
-  --repeat until-pass:3 -LE display)
+unset DISPLAY
+start_wine
+(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:3 -LE display)
 echo "== Windows display tests under Wine on a private Xvfb"
 start_xvfb || { echo "Xvfb did not start"; exit 1; }
-# Wine's server and desktop process of the headless tests know no display:
-# the display tests start them afresh.
-wineserver -w || true
-(cd build-windows && DISPLAY=$display ctest --output-on-failure --timeout 600 --repeat until-pass:3 -L display)
-wineserver -k 2>/dev/null || true
-wineserver -w || true
+export DISPLAY=$display
+start_wine
+(cd build-windows && ctest --output-on-failure --timeout 600 --repeat until-pass:3 -L display)
+stop_wine
+unset DISPLAY
 stop_xvfb
 echo "== compactor and vxdraw under Wine against the Linux build"
+start_wine
 VX_TEST_JOBS=$jobs scripts/compare-windows.sh build build-windows
+stop_wine
