@@ -20,20 +20,23 @@ if [ ! -d "$WINEPREFIX" ]; then
   wineserver -w || true
 fi
 
+# Wine's windows are its own, as on Windows, with no window manager in
+# between: on Xvfb without one, a managed window would wait two seconds each
+# time it is hidden, and a manager's placement races with the window's own
+# size correction.
+env -u DISPLAY wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+wineserver -w || true
+
 # The X server for the display suites, on the first free display number
-# (-displayfd reports it), with the window manager of the Linux window tests:
-# without one, Wine waits two seconds for every window it hides. Both go when
-# the stage ends, however it ends.
-xvfb_pid="" openbox_pid=""
+# (-displayfd reports it); it goes when the stage ends, however it ends.
+xvfb_pid=""
 stop_xvfb() {
-  local pid
-  for pid in $openbox_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  xvfb_pid="" openbox_pid=""
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  xvfb_pid=""
 }
-trap 'stop_wine; stop_xvfb' EXIT
 start_xvfb() {
   local number_file
   number_file=$(mktemp)
@@ -47,16 +50,7 @@ start_xvfb() {
   done
   display=":$(tr -d '[:space:]' < "$number_file")"
   rm -f "$number_file"
-  [ "$display" != ":" ] || return 1
-  DISPLAY=$display openbox --config-file tests/window/openbox-rc.xml >/dev/null 2>&1 &
-  openbox_pid=$!
-  # The manager is there once it owns the screen's selection.
-  waited=0
-  until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    [ "$waited" -ge 100 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  [ "$display" != ":" ]
 }
 
 # Each phase keeps one Wine server (and desktop process) for all its tests,
@@ -73,6 +67,7 @@ stop_wine() {
   wineserver -k 2>/dev/null || true
   wineserver -w || true
 }
+trap 'stop_wine; stop_xvfb' EXIT
 
 echo "== Windows tests under Wine"
 # A Wine process now and then fails to start at all under load (it ends in

@@ -237,13 +237,6 @@ class ProgramWindowTest : public ::testing::Test {
     }
     return text;
   }
-  // The client area's size of `window`.
-  static SIZE ClientSize(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return SIZE{client.right - client.left, client.bottom - client.top};
-  }
-
   std::filesystem::path dir_;
   ProbeProgram probe_;
 };
@@ -261,7 +254,6 @@ TEST_F(ProgramWindowTest, ExitCommandEndsTheProgramWithStatusOne) {
 TEST_F(ProgramWindowTest, SavePictureWritesTheSurfaceAndCopyPutsItOnTheClipboard) {
   HWND window = StartWithWindow("wait");
   ASSERT_NE(window, nullptr);
-  const SIZE client = ClientSize(window);
 
   PickMenuItem(window, 'F', 'S');
   HWND dialog = probe_.Box(L"Save image as bitmap file");
@@ -283,9 +275,10 @@ TEST_F(ProgramWindowTest, SavePictureWritesTheSurfaceAndCopyPutsItOnTheClipboard
   ASSERT_TRUE(Eventually([&] { return !IsWindow(dialog); }));
   const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(bytes.data() + sizeof(BITMAPFILEHEADER));
   EXPECT_EQ(bytes.substr(0, 2), "BM");
-  EXPECT_EQ(info->biWidth, client.cx);
-  EXPECT_EQ(info->biHeight, client.cy);
   EXPECT_EQ(info->biBitCount, 24);
+  // The library's default window: 7 by 4 inches at 72 pixels an inch.
+  EXPECT_EQ(info->biWidth, 504);
+  EXPECT_EQ(info->biHeight, 288);
   // The probe drew a blue line on white: both are there.
   std::size_t blue = 0, white = 0;
   for (std::size_t at = platform::kBitmapFileHeaderBytes; at + 2 < bytes.size(); at += 3) {
@@ -320,8 +313,8 @@ TEST_F(ProgramWindowTest, SavePictureWritesTheSurfaceAndCopyPutsItOnTheClipboard
   const std::string rows = bytes.substr(platform::kBitmapFileHeaderBytes);
   ASSERT_GE(copied.size(), sizeof(BITMAPINFOHEADER) + rows.size());
   const auto* copiedInfo = reinterpret_cast<const BITMAPINFOHEADER*>(copied.data());
-  EXPECT_EQ(copiedInfo->biWidth, client.cx);
-  EXPECT_EQ(copiedInfo->biHeight, client.cy);
+  EXPECT_EQ(copiedInfo->biWidth, info->biWidth);
+  EXPECT_EQ(copiedInfo->biHeight, info->biHeight);
   EXPECT_EQ(copiedInfo->biBitCount, 24);
   EXPECT_TRUE(copied.compare(sizeof(BITMAPINFOHEADER), rows.size(), rows) == 0)
       << "the clipboard's picture is not the saved one";
