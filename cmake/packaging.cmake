@@ -22,8 +22,17 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
 else()
   set(VX_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-# The on-screen window's libraries, when the build has it. FLTK has no
-# pkg-config file: its library is named as the platform layer links it.
+# The libraries the platform layer links: text (FreeType and fontconfig on
+# Linux, GDI on Windows), pictures, and the on-screen window's, when the
+# build has it. FLTK has no pkg-config file: its library is named as the
+# platform layer links it.
+if(WIN32)
+  set(VX_PC_REQUIRES " libpng libjpeg libgif")
+  set(VX_PC_SYSTEM_LIBS " -lcomdlg32 -lgdi32 -luser32")
+else()
+  set(VX_PC_REQUIRES " freetype2 fontconfig libpng libjpeg libgif")
+  set(VX_PC_SYSTEM_LIBS "")
+endif()
 set(VX_PC_WINDOW_REQUIRES "")
 set(VX_PC_WINDOW_LIBS "")
 if(VX_WINDOW_BACKEND STREQUAL "fltk")
@@ -63,6 +72,18 @@ add_custom_target(man_pages ALL DEPENDS ${VX_MAN_OUTPUTS})
 # On Windows one zip of everything: the programs, the static libraries, the
 # headers and the CMake package (`cpack` in build-windows/).
 if(WIN32)
+  # The picture libraries beside vx's (the programs and the static library
+  # link them statically), with their pkg-config files and the copyright
+  # file of each.
+  get_filename_component(vx_picture_libdir "${PNG_LIBRARY_RELEASE}" DIRECTORY)
+  get_filename_component(vx_picture_prefix "${vx_picture_libdir}" DIRECTORY)
+  install(FILES ${ZLIB_LIBRARY_RELEASE} ${PNG_LIBRARY_RELEASE} ${JPEG_LIBRARY_RELEASE} ${GIF_LIBRARY}
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
+  foreach(pc zlib libpng16 libpng libjpeg libgif)
+    install(FILES ${vx_picture_libdir}/pkgconfig/${pc}.pc DESTINATION ${VX_PC_DIR} COMPONENT library OPTIONAL)
+  endforeach()
+  install(DIRECTORY ${vx_picture_prefix}/share/doc/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc
+    COMPONENT library OPTIONAL FILES_MATCHING PATTERN copyright PATTERN picture-libraries.txt)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME vx240)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}; shift || true
+# The picture libraries, built once into build-windows-deps/ (kept when
+# build-windows/ goes; the toolchain file finds them there).
+scripts/build-windows-deps.sh
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-w64-x86_64.cmake" "$@" >/dev/null
 cmake --build "$dir" -j"${VX_BUILD_JOBS:-$(nproc)}"

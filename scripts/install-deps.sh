@@ -13,6 +13,7 @@ packages=(
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64   # the Windows build and its tests
+  dpkg-dev   # dpkg-source: the Windows build's picture libraries from Debian's sources
 )
 
 missing=()

@@ -8,7 +8,12 @@ set(triple x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
+# The picture libraries built for this target by scripts/build-windows-deps.sh
+# (Debian ships none) are found beside mingw-w64's own.
+if(NOT DEFINED VX_WINDOWS_DEPS)
+  get_filename_component(VX_WINDOWS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../build-windows-deps/${triple}" ABSOLUTE)
+endif()
+set(CMAKE_FIND_ROOT_PATH ${VX_WINDOWS_DEPS} /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <string>
@@ -101,13 +103,13 @@ TEST(Colors, BadNamesAndIntensitiesEndTheProgram) {
         Start();
         UseColor("DarkGray");
       },
-      testing::ExitedWithCode(255), "^Error: Undefined color: DarkGray\n$");
+      testing::ExitedWithCode(kFatalExitStatus), "^Error: Undefined color: DarkGray\n$");
   EXPECT_EXIT(
       {
         Start();
         UseColor("Dark  Gray");
       },
-      testing::ExitedWithCode(255), "^Error: Undefined color: Dark  Gray\n$");
+      testing::ExitedWithCode(kFatalExitStatus), "^Error: Undefined color: Dark  Gray\n$");
   const double bad[][3] = {{1.0000001, 0, 0}, {0, -0.0001, 0}, {0, 0, 2}};
   for (const auto& rgb : bad) {
     EXPECT_EXIT(
@@ -115,19 +117,20 @@ TEST(Colors, BadNamesAndIntensitiesEndTheProgram) {
           Start();
           DefineColor("x", rgb[0], rgb[1], rgb[2]);
         },
-        testing::ExitedWithCode(255),
+        testing::ExitedWithCode(kFatalExitStatus),
         "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
     EXPECT_EXIT(
         {
           Start();
           UseCustomColor(rgb[0], rgb[1], rgb[2]);
         },
-        testing::ExitedWithCode(255),
+        testing::ExitedWithCode(kFatalExitStatus),
         "^Error: DefineColor: All color intensities must be between 0 and 1\n$");
   }
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(_WIN32)
 // Running out of memory inside the library ends the program with the
 // library's message. The address space is limited to a little more than the
 // test uses, so the library's copy of a long colour name cannot be made.
@@ -144,9 +147,14 @@ void DefineAColourNameTooLongToCopy() {
   std::string name(64u << 20, 'x');
   DefineColor(std::move(name), 0, 0, 0);
 }
+#endif
 
 TEST(Colors, RunningOutOfMemoryEndsWithTheLibrarysMessage) {
-  EXPECT_EXIT(DefineAColourNameTooLongToCopy(), testing::ExitedWithCode(255),
+#if defined(_WIN32)
+  GTEST_SKIP() << "the test limits the address space with setrlimit, which Windows has not";
+#else
+  EXPECT_EXIT(DefineAColourNameTooLongToCopy(), testing::ExitedWithCode(kFatalExitStatus),
               "^Error: Internal error: Out of memory\n$");
+#endif
 }
 #endif

@@ -8,11 +8,13 @@
 #include <set>
 #include <utility>
 
+#include "fatal_exit.h"
 #include "graphics/graphics_state.h"  // the conversions and region states
 #include "graphics/graphics_testing.h"
 #include "graphics/window_thread.h"
 #include "host/console_host.h"
 #include "platform/offscreen_window.h"
+#include "test_process.h"
 #include "vx/graphics.h"
 
 namespace coretest {
@@ -20,7 +22,7 @@ namespace coretest {
 // Every test begins with a fresh library (fresh_library.cpp).
 inline void Start(double widthInches = 7, double heightInches = 4) {
   static int instance = 0;
-  unsetenv("DISPLAY");
+  RemoveEnvironmentEntry("DISPLAY");
   programInstance = &instance;
   RequestWindowSize(widthInches, heightInches);
   InitGraphics();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fatal_exit.h"
 #include "graphics/graphics_state.h"  // the inch and pixel conversions
 #include "graphics/graphics_testing.h"
 #include "host/console_host.h"

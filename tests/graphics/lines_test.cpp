@@ -211,9 +211,9 @@ TEST(Pen, MovedInsideARegionAfterASegmentEndsTheNextSegment) {
     PositionPen(2, 2);
     segment();
   };
-  EXPECT_EXIT(broken([] { StrokeLine(1, 0); }), testing::ExitedWithCode(255),
+  EXPECT_EXIT(broken([] { StrokeLine(1, 0); }), testing::ExitedWithCode(kFatalExitStatus),
               "Error: Region segments must be contiguous\n");
-  EXPECT_EXIT(broken([] { StrokeArc(1, 0, 90); }), testing::ExitedWithCode(255),
+  EXPECT_EXIT(broken([] { StrokeArc(1, 0, 90); }), testing::ExitedWithCode(kFatalExitStatus),
               "Error: Region segments must be contiguous\n");
 }
 

@@ -28,14 +28,16 @@ TEST(DrawingModes, AreOffAfterStartAndExcludeEachOther) {
         EnableXORMode(true);
         EnableEraseMode(true);
       },
-      testing::ExitedWithCode(255), "Error: You cannot enable Erase mode at the same time as XOR mode.\n");
+      testing::ExitedWithCode(kFatalExitStatus),
+      "Error: You cannot enable Erase mode at the same time as XOR mode.\n");
   EXPECT_EXIT(
       {
         Start();
         EnableEraseMode(true);
         EnableXORMode(true);
       },
-      testing::ExitedWithCode(255), "Error: You cannot enable XOR mode at the same time as Erase mode.\n");
+      testing::ExitedWithCode(kFatalExitStatus),
+      "Error: You cannot enable XOR mode at the same time as Erase mode.\n");
 }
 
 TEST(DrawingModes, XorDrawingTwiceRestoresTheSurface) {
@@ -92,10 +94,14 @@ TEST(Pause, ShowsPendingDrawingFirst) {
 }
 
 TEST(Pause, RefusesANegativeTimeBeforeAskingForTheLibrary) {
-  EXPECT_EXIT(Pause(-1.5), testing::ExitedWithCode(255), "^Error: Pause called with negative number -1.5\n$");
-  EXPECT_EXIT(Pause(-0.5), testing::ExitedWithCode(255), "^Error: Pause called with negative number -0.5\n$");
-  EXPECT_EXIT(Pause(0.5), testing::ExitedWithCode(255), "^Error: InitGraphics has not been called\n$");
-  EXPECT_EXIT(Pause(NAN), testing::ExitedWithCode(255), "^Error: Pause called with negative number nan\n$");
+  EXPECT_EXIT(Pause(-1.5), testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: Pause called with negative number -1.5\n$");
+  EXPECT_EXIT(Pause(-0.5), testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: Pause called with negative number -0.5\n$");
+  EXPECT_EXIT(Pause(0.5), testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: InitGraphics has not been called\n$");
+  EXPECT_EXIT(Pause(NAN), testing::ExitedWithCode(kFatalExitStatus),
+              "^Error: Pause called with negative number nan\n$");
 }
 
 // However long the pause asked for, it waits: the program here ends from

@@ -1,8 +1,9 @@
 // Pictures: messages for every failure, sizes, and the pixels drawn.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +11,11 @@
 #include <string>
 
 #include "graphics_test_support.h"
+#include "picture_formats.h"
 #include "platform/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
+#include "test_process.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ class PictureFolder {
       return;
     }
     owner_ = true;
-    dir_ = fs::temp_directory_path() / ("vx_graphics_pictures_" + std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / ("vx_graphics_pictures_" + std::to_string(CurrentProcessId()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "pictures" / "sub");
     for (const char* name : {"grid.png", "grid.bmp", "grid.gif", "alpha.png", "block.jpg", "scene24.bmp",
@@ -52,8 +55,10 @@ class PictureFolder {
       png[0xC0] = static_cast<char>(png[0xC0] ^ 0xFF);
       std::ofstream(dir_ / "pictures" / "damaged.png", std::ios::binary) << png;
     }
+#if !defined(_WIN32)
     ::mkfifo((dir_ / "pictures" / "pipe.png").c_str(), 0600);
-    ::setenv("VX_PICTURE_TEST_DIR", dir_.c_str(), 1);
+#endif
+    SetEnvironmentEntry("VX_PICTURE_TEST_DIR", dir_.string());
     fs::current_path(dir_);
   }
   static std::string Contents(const char* fixture) { return ReadFile(Fixture(fixture)); }
@@ -65,7 +70,7 @@ class PictureFolder {
   ~PictureFolder() {
     fs::current_path(old_);
     if (!owner_) return;
-    ::unsetenv("VX_PICTURE_TEST_DIR");
+    RemoveEnvironmentEntry("VX_PICTURE_TEST_DIR");
     fs::remove_all(dir_);
   }
 
@@ -88,25 +93,32 @@ TEST_F(PicturesTest, EveryFailureEndsWithItsMessage) {
     const char* name;
     const char* message;
   } cases[] = {
-      {"missing.png", "Error: The picture pictures\\\\missing.png could not be loaded\\.\n"},
-      {"sub", "Error: The picture pictures\\\\sub could not be loaded\\.\n"},
-      {"nothere/grid.png", "Error: The picture pictures\\\\nothere/grid.png could not be loaded\\.\n"},
-      {"empty.png", "Error: Could not load the picture: empty\\.png\\.\n"},
-      {"notes.txt", "Error: Could not load the picture: notes\\.txt\\.\n"},
-      {"sub\\missing.png", "Error: The picture pictures\\\\sub\\\\missing.png could not be loaded\\.\n"},
-      {"pipe.png", "Error: The picture pictures\\\\pipe.png could not be loaded\\.\n"},
+    {"missing.png", "Error: The picture pictures\\\\missing.png could not be loaded\\.\n"},
+    {"sub", "Error: The picture pictures\\\\sub could not be loaded\\.\n"},
+    {"nothere/grid.png", "Error: The picture pictures\\\\nothere/grid.png could not be loaded\\.\n"},
+    {"empty.png", "Error: Could not load the picture: empty\\.png\\.\n"},
+    {"notes.txt", "Error: Could not load the picture: notes\\.txt\\.\n"},
+    {"sub\\missing.png", "Error: The picture pictures\\\\sub\\\\missing.png could not be loaded\\.\n"},
+#if !defined(_WIN32)  // Windows has no FIFOs
+    {"pipe.png", "Error: The picture pictures\\\\pipe.png could not be loaded\\.\n"},
+#endif
   };
   for (const auto& c : cases) {
-    // (A child that waits on the pipe is ended by the alarm.)
-    EXPECT_EXIT((::alarm(20), ShowPicture(c.name)), ::testing::ExitedWithCode(255), c.message) << c.name;
-    EXPECT_EXIT((::alarm(20), MeasurePictureWidth(c.name)), ::testing::ExitedWithCode(255), c.message)
+    // (A child that waits on the pipe is ended after 20 s.)
+    EXPECT_EXIT((EndProcessAfter(20), ShowPicture(c.name)), ::testing::ExitedWithCode(kFatalExitStatus),
+                c.message)
         << c.name;
-    EXPECT_EXIT((::alarm(20), MeasurePictureHeight(c.name)), ::testing::ExitedWithCode(255), c.message)
+    EXPECT_EXIT((EndProcessAfter(20), MeasurePictureWidth(c.name)),
+                ::testing::ExitedWithCode(kFatalExitStatus), c.message)
+        << c.name;
+    EXPECT_EXIT((EndProcessAfter(20), MeasurePictureHeight(c.name)),
+                ::testing::ExitedWithCode(kFatalExitStatus), c.message)
         << c.name;
   }
 }
 
 TEST_F(PicturesTest, DamagedPicturesAreRefusedButMeasuredFromTheirHeader) {
+  VX_SKIP_WITHOUT_LIBRARY_PICTURE_FORMATS();
   const struct {
     const char* name;
     const char* message;
@@ -116,12 +128,13 @@ TEST_F(PicturesTest, DamagedPicturesAreRefusedButMeasuredFromTheirHeader) {
       {"damaged.png", "Error: Could not load the picture: damaged\\.png\\.\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EXIT(ShowPicture(c.name), ::testing::ExitedWithCode(255), c.message) << c.name;
+    EXPECT_EXIT(ShowPicture(c.name), ::testing::ExitedWithCode(kFatalExitStatus), c.message) << c.name;
   EXPECT_DOUBLE_EQ(MeasurePictureWidth("damaged.png"), 40 / PixelsPerInchX());
   EXPECT_DOUBLE_EQ(MeasurePictureHeight("damaged.png"), 30 / PixelsPerInchY());
 }
 
 TEST_F(PicturesTest, SizeInInchesIsThePixelSizeOverTheScale) {
+  VX_SKIP_WITHOUT_LIBRARY_PICTURE_FORMATS();
   EXPECT_DOUBLE_EQ(MeasurePictureWidth("grid.png"), 3 / PixelsPerInchX());
   EXPECT_DOUBLE_EQ(MeasurePictureHeight("grid.png"), 2 / PixelsPerInchY());
   EXPECT_DOUBLE_EQ(MeasurePictureWidth("block.jpg"), 16 / PixelsPerInchX());
@@ -131,6 +144,7 @@ TEST_F(PicturesTest, SizeInInchesIsThePixelSizeOverTheScale) {
 }
 
 TEST_F(PicturesTest, DrawnPixelForPixelWithTheLowerLeftCornerAtThePen) {
+  VX_SKIP_WITHOUT_LIBRARY_PICTURE_FORMATS();
   for (const char* name : {"grid.png", "grid.bmp", "grid.gif", "sub\\grid.png"}) {
     graphicstest::StartGraphics();
     PositionPen(1, 1);
@@ -159,6 +173,7 @@ TEST_F(PicturesTest, DrawnPixelForPixelWithTheLowerLeftCornerAtThePen) {
 }
 
 TEST_F(PicturesTest, ModesDoNotApplyAndAlphaBlends) {
+  VX_SKIP_WITHOUT_LIBRARY_PICTURE_FORMATS();
   graphicstest::FillBox("Blue", 0, 0, 2, 2);
   PositionPen(0.5, 0.5);
   EnableXORMode(true);
@@ -179,6 +194,7 @@ TEST_F(PicturesTest, ModesDoNotApplyAndAlphaBlends) {
 }
 
 TEST_F(PicturesTest, PicturesPartlyOffTheSurfaceAreClipped) {
+  VX_SKIP_WITHOUT_LIBRARY_PICTURE_FORMATS();
   PositionPen(-0.02, -0.01);  // a little left of and below the surface
   ShowPicture("block.jpg");
   PositionPen(DrawingWidth() - 0.05, DrawingHeight() - 0.05);  // over the top right corner
@@ -191,11 +207,12 @@ TEST_F(PicturesTest, PicturesPartlyOffTheSurfaceAreClipped) {
 }
 
 TEST(PicturesBeforeInitGraphics, ShowLoadsFirstAndMeasuresUseTheNominalResolution) {
+  VX_SKIP_WITHOUT_LIBRARY_PICTURE_FORMATS();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   PictureFolder folder;
-  EXPECT_EXIT(ShowPicture("grid.png"), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(ShowPicture("grid.png"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Error: InitGraphics has not been called");
-  EXPECT_EXIT(ShowPicture("missing.png"), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(ShowPicture("missing.png"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Error: The picture pictures\\\\missing.png could not be loaded\\.");
   EXPECT_DOUBLE_EQ(MeasurePictureWidth("grid.png"), 3 / 72.0);
   EXPECT_DOUBLE_EQ(MeasurePictureHeight("grid.png"), 2 / 72.0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "core_test_support.h"
 #include "graphics/regions.h"
@@ -80,7 +81,7 @@ TEST(FilledRegion, SelfCrossingOutlineLeavesDoublyEnclosedPartsUnfilled) {
   // A five-pointed star drawn in one stroke around (3.5, 2).
   StartFilledRegion(1);
   auto corner = [](int k) {
-    double a = (90 + 144.0 * k) * M_PI / 180;
+    double a = (90 + 144.0 * k) * std::numbers::pi / 180;
     return std::pair{3.5 + 1.5 * std::cos(a), 2 + 1.5 * std::sin(a)};
   };
   auto [x0, y0] = corner(0);
@@ -187,6 +188,6 @@ TEST(FilledRegion, MisuseEndsTheProgramWithItsMessage) {
           Start();
           misuse();
         },
-        testing::ExitedWithCode(255), std::string("Error: ") + message + "\n");
+        testing::ExitedWithCode(kFatalExitStatus), std::string("Error: ") + message + "\n");
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core_test_support.h"
+#include "font_tolerances.h"
 
 using coretest::Start;
 using coretest::Surface;
@@ -21,7 +22,7 @@ TEST(SavedState, RestoreBringsBackPointColourFontAndModes) {
   EXPECT_EQ(CurrentColorName(), "Blue");
   EXPECT_FALSE(IsEraseModeEnabled());
   EXPECT_EQ(CurrentTypeface(), "Arial");
-  EXPECT_EQ(CurrentTextSize(), 12);
+  EXPECT_NEAR(CurrentTextSize(), 12, kMetricSlack);
   EXPECT_EQ(CurrentTextStyle(), 0);
   StrokeLine(1, 0);
   EXPECT_EQ(Surface().PixelAt(72, 144), raster::Rgb::FromBytes(0, 0, 255));
@@ -84,5 +85,6 @@ TEST(SavedState, DeepStackIsEmptiedByARepeatedInitGraphics) {
         InitGraphics();
         RestoreGraphicsState();
       },
-      testing::ExitedWithCode(255), "^Error: RestoreGraphicsState called before SaveGraphicsState\n$");
+      testing::ExitedWithCode(kFatalExitStatus),
+      "^Error: RestoreGraphicsState called before SaveGraphicsState\n$");
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "font_tolerances.h"
 #include "graphics/text.h"
 #include "graphics_test_support.h"
 #include "platform/fonts.h"
@@ -29,6 +30,15 @@ class TextTest : public ::testing::Test {
   static const void* SelectedEntry() { return Selected().identity; }
 };
 
+// The families that may serve Arial.
+bool ServesArial(const std::string& family) {
+#if defined(_WIN32)
+  return family == "Arial" || family == "Liberation Sans" || family == "Arimo";
+#else
+  return family == "Liberation Sans";
+#endif
+}
+
 // Pixels that differ between two snapshots of the same size.
 int ChangedPixels(const raster::Bitmap& a, const raster::Bitmap& b) {
   int changed = 0;
@@ -38,17 +48,28 @@ int ChangedPixels(const raster::Bitmap& a, const raster::Bitmap& b) {
 
 TEST_F(TextTest, DefaultFontIsArialTwelvePixelsHigh) {
   EXPECT_EQ(CurrentTypeface(), "Arial");
-  EXPECT_EQ(CurrentTextSize(), 12);
+  EXPECT_NEAR(CurrentTextSize(), 12, kMetricSlack);
   EXPECT_EQ(CurrentTextStyle(), 0);
-  EXPECT_DOUBLE_EQ(TypefaceAscent(), 11 / PixelsPerInchY());
-  EXPECT_DOUBLE_EQ(TypefaceDescent(), 3 / PixelsPerInchY());
-  EXPECT_DOUBLE_EQ(TypefaceLineHeight(), 14 / PixelsPerInchY());
+  if (kMetricSlack == 0) {
+    EXPECT_DOUBLE_EQ(TypefaceAscent(), 11 / PixelsPerInchY());
+    EXPECT_DOUBLE_EQ(TypefaceDescent(), 3 / PixelsPerInchY());
+    EXPECT_DOUBLE_EQ(TypefaceLineHeight(), 14 / PixelsPerInchY());
+  } else {
+    EXPECT_NEAR(TypefaceAscent() * PixelsPerInchY(), 11, kMetricSlack);
+    EXPECT_NEAR(TypefaceDescent() * PixelsPerInchY(), 3, kMetricSlack);
+    EXPECT_NEAR(TypefaceLineHeight() * PixelsPerInchY(), 14, kMetricSlack);
+  }
   EXPECT_LE(TypefaceAscent() + TypefaceDescent(), TypefaceLineHeight());
   EXPECT_EQ(Selected().key, "arial");
-  EXPECT_EQ(Selected().fileFamily, "Liberation Sans");
+  EXPECT_TRUE(ServesArial(Selected().fileFamily)) << Selected().fileFamily;
 }
 
 TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
+  // The current size is the font's character height, which a later selection
+  // asks for: where that misses the request (kMetricSlack), the size is first
+  // settled at one the face gives back as asked.
+  for (int settle = 0; kMetricSlack > 0 && settle < 4; ++settle) SelectTextSize(CurrentTextSize());
+  const int size = CurrentTextSize();
   const std::size_t before = CacheSize();
   const void* defaultFont = SelectedEntry();
   SelectTypeface("ARIAL");
@@ -59,7 +80,8 @@ TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
   // Style 4 asks for a plain font but is kept apart from style 0.
   SelectTextStyle(4);
   EXPECT_EQ(CurrentTextStyle(), 4);
-  EXPECT_EQ(CurrentTextSize(), 12);
+  EXPECT_EQ(CurrentTextSize(), size);
+  EXPECT_NEAR(size, 12, kMetricSlack);
   const std::size_t withStyle4 = CacheSize();
   EXPECT_LE(withStyle4, before + 1);
   EXPECT_NE(SelectedEntry(), defaultFont);
@@ -77,7 +99,7 @@ TEST_F(TextTest, EachStyleAndSizeIsAFontOfItsOwn) {
   SelectTextStyle(BoldStyle);
   const void* bold = SelectedEntry();
   SelectTextSize(30);
-  EXPECT_EQ(CurrentTextSize(), 30);
+  EXPECT_NEAR(CurrentTextSize(), 30, kMetricSlack);
   EXPECT_EQ(Selected().requestedSize, 30);
   EXPECT_EQ(Selected().style, 1);
   EXPECT_NE(boldItalic, bold);
@@ -363,24 +385,24 @@ TEST_F(TextTest, TextPartlyOffTheSurfaceIsClipped) {
 TEST_F(TextTest, MeasuringWorksInsideARegionButDrawingEnds) {
   StartFilledRegion(0.5);
   EXPECT_GT(MeasureText("inside"), 0);
-  EXPECT_EXIT(PutText("inside"), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(PutText("inside"), ::testing::ExitedWithCode(kFatalExitStatus),
               "Error: Text strings are illegal inside a region");
 }
 
 TEST(TextBeforeInitGraphics, EveryOperationEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* message = "Error: InitGraphics has not been called";
-  EXPECT_EXIT(SelectTypeface("Arial"), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(SelectTextSize(12), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(SelectTextStyle(0), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(CurrentTypeface(), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(CurrentTextSize(), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(CurrentTextStyle(), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(TypefaceAscent(), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(TypefaceDescent(), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(TypefaceLineHeight(), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(MeasureText("x"), ::testing::ExitedWithCode(255), message);
-  EXPECT_EXIT(PutText("x"), ::testing::ExitedWithCode(255), message);
+  EXPECT_EXIT(SelectTypeface("Arial"), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(SelectTextSize(12), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(SelectTextStyle(0), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(CurrentTypeface(), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(CurrentTextSize(), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(CurrentTextStyle(), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(TypefaceAscent(), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(TypefaceDescent(), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(TypefaceLineHeight(), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(MeasureText("x"), ::testing::ExitedWithCode(kFatalExitStatus), message);
+  EXPECT_EXIT(PutText("x"), ::testing::ExitedWithCode(kFatalExitStatus), message);
 }
 
 TEST(TextHelpers, StartsWithIgnoringCase) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core_test_support.h"
+#include "picture_formats.h"
 #include "test_files.h"
 #include "test_paths.h"
 
@@ -19,13 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder with pictures/grid.png, the current directory while it lives.
+// The picture the threads show: a PNG, or the same grid as a bitmap file
+// where this build decodes no PNG.
+const std::string& GridPicture() {
+  static const std::string name = LibraryPictureFormatsMissing().empty() ? "grid.png" : "grid.bmp";
+  return name;
+}
+
+// A folder with the grid picture, the current directory while it lives.
 class PictureFolder {
  public:
   PictureFolder() : old_(fs::current_path()) {
     dir_ = FreshTestFolder("graphics_threads");
     fs::create_directories(dir_ / "pictures");
-    fs::copy_file(SourceTree() / "tests/platform/pictures/grid.png", dir_ / "pictures/grid.png");
+    fs::copy_file(SourceTree() / "tests/platform/pictures" / GridPicture(),
+                  dir_ / "pictures" / GridPicture());
     fs::current_path(dir_);
   }
   ~PictureFolder() {
@@ -78,9 +87,9 @@ void Round(int thread, int round, std::shared_mutex& turns) {
     CurrentTextSize();
     CurrentTextStyle();
     PositionPen(x + 0.5, y);
-    ShowPicture("grid.png");
-    EXPECT_GT(MeasurePictureWidth("grid.png"), 0);
-    MeasurePictureHeight("grid.png");
+    ShowPicture(GridPicture());
+    EXPECT_GT(MeasurePictureWidth(GridPicture()), 0);
+    MeasurePictureHeight(GridPicture());
     PenX();
     PenY();
     RestoreGraphicsState();
@@ -116,6 +125,10 @@ TEST(Threads, EveryOperationFromSeveralThreadsAtOnce) {
   PictureFolder folder;
   coretest::Start();
   std::shared_mutex turns;
+  // MinGW's threads library sets up a lock made with its static initializer
+  // at first use, and two threads that first use it at once may both get
+  // it: it is used once here, before the threads start.
+  { std::unique_lock<std::shared_mutex> settle(turns); }
   std::vector<std::thread> threads;
   for (int thread = 0; thread < kThreads; ++thread) {
     threads.emplace_back([thread, &turns] {

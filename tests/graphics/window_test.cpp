@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -121,7 +119,7 @@ TEST(InitGraphics, SecondCallErasesAndResetsButKeepsTheWindow) {
 
 TEST(InitGraphics, RequiresTheConsoleHostAndGuardsEveryOperation) {
   programInstance = nullptr;
-  EXPECT_EXIT(InitGraphics(), testing::ExitedWithCode(255),
+  EXPECT_EXIT(InitGraphics(), testing::ExitedWithCode(kFatalExitStatus),
               "^Error: VX Libraries were not initialized properly.\n\nMost likely, you created "
               "your project as \"Win32 Console Application\" instead of \"Win32 Application\".  "
               "You must use \"Win32 Application\" for ZIZar programs.\n$");
@@ -157,13 +155,14 @@ TEST(InitGraphics, RequiresTheConsoleHostAndGuardsEveryOperation) {
       [] { QuitGraphics(); },
   };
   for (auto operation : guarded) {
-    EXPECT_EXIT(operation(), testing::ExitedWithCode(255), "^Error: InitGraphics has not been called\n$");
+    EXPECT_EXIT(operation(), testing::ExitedWithCode(kFatalExitStatus),
+                "^Error: InitGraphics has not been called\n$");
   }
 }
 
 TEST(InitGraphics, QueriesThatWorkBeforeTheLibraryStarts) {
   platform::SetOffScreenDesktopSize({1440, 900});
-  unsetenv("DISPLAY");
+  RemoveEnvironmentEntry("DISPLAY");
   EXPECT_DOUBLE_EQ(NominalResolution(), 72);
   EXPECT_DOUBLE_EQ(DesktopWidthInches(), 20);
   EXPECT_DOUBLE_EQ(DesktopHeightInches(), 12.5);
@@ -189,10 +188,7 @@ TEST(Titles, WindowTitleIsReplacedAtCreationAndFollowsLaterChanges) {
 
 TEST(Titles, ExitPromptTitlesTheWindowAndCleanUpTearsItDown) {
   Start();
-  int devNull = open("/dev/null", O_RDONLY);
-  ASSERT_GE(devNull, 0);
-  ASSERT_GE(dup2(devNull, 0), 0);
-  std::clearerr(stdin);
+  ASSERT_TRUE(StandardInputFromNothing());
   PromptForExit();  // input has ended, so it returns at once
   EXPECT_EQ(GraphicsTitle(), "Press [Enter] to exit");
   EXPECT_EQ(platform::OffScreenTitle(), "Press [Enter] to exit");
@@ -240,9 +236,7 @@ TEST(Flush, FromAThirdThreadRepaintsThroughTheWindowThread) {
 
 TEST(Flush, WindowThreadShowsTheDrawingWhileTheProgramWaitsAtTheConsole) {
   Start();
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  ASSERT_GE(dup2(pipeEnds[0], 0), 0);  // nothing will arrive
+  ASSERT_TRUE(StandardInputFromSilentPipe());  // nothing will arrive
   PositionPen(1, 1);
   StrokeLine(2, 1);
   // Not waiting at the console: the drawing stays unshown.
@@ -297,13 +291,13 @@ TEST(Pointer, WithoutADisplayAPressWaitEndsTheProgramAndAReleaseWaitReturns) {
   coretest::UseThreadSafeDeathTests();
   Start();  // no display: nothing can ever press a button
   AwaitPointerRelease();
-  // The alarm ends a wait that hangs, which then fails as a signal.
+  // A wait that hangs is ended after 10 s, which then fails the test.
   EXPECT_EXIT(
       {
-        alarm(10);
+        EndProcessAfter(10);
         AwaitPointerPress();
       },
-      testing::ExitedWithCode(255),
+      testing::ExitedWithCode(kFatalExitStatus),
       "^Error: AwaitPointerPress cannot wait without a display: there is no pointer to press.\n$");
 }
 
@@ -401,7 +395,7 @@ TEST(TearDown, ExitCommandAndQuitGraphicsEndWithStatusOne) {
         Start();
         SaveGraphicsPicture("/nonexistent-folder/x.bmp");
       },
-      testing::ExitedWithCode(255),
+      testing::ExitedWithCode(kFatalExitStatus),
       "^Error: SaveGraphicsPicture: cannot write the file /nonexistent-folder/x.bmp.\n$");
 }
 

@@ -57,6 +57,14 @@ bool ResumeTraced(pid_t pid, bool& execSeen, int& status, bool wait) {
 
 std::string ProgramPath(const std::string& name) { return BuiltProgram(name).string(); }
 
+bool ExitedWith(const ChildResult& run, int code) {
+  return WIFEXITED(run.status) && WEXITSTATUS(run.status) == code;
+}
+
+bool Aborted(const ChildResult& run) { return WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGABRT; }
+
+std::string TracingUnavailable() { return ""; }
+
 ChildResult RunOnPipes(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& input, bool traced) {
   int in[2], out[2], err[2];

@@ -3,10 +3,15 @@
 // show on standard error), or on a pseudo-terminal that the test types into.
 // The child always runs in a session of its own; on pipes it has no
 // controlling terminal, so a message box falls back to standard error.
+//
+// On Windows the child runs on pipes only (windows_program_run.h): there is
+// neither a tracer nor a pseudo-terminal there.
 #pragma once
 
+#if !defined(_WIN32)
 #include <sys/types.h>
 #include <termios.h>
+#endif
 #include <chrono>
 #include <string>
 #include <vector>
@@ -19,14 +24,24 @@ std::string ProgramPath(const std::string& name);
 struct ChildResult {
   std::string out;  // standard output
   std::string err;  // standard error
-  int status = 0;   // as waitpid gives it
+  int status = 0;   // as waitpid gives it; on Windows the exit code
 };
+
+// True when the child exited with `code` (on Windows: exit(-1) is 255
+// there as here, only the low byte is compared).
+bool ExitedWith(const ChildResult& run, int code);
+// True when the child ended through abort().
+bool Aborted(const ChildResult& run);
+
+// Empty where a child can run under a tracer; else why not.
+std::string TracingUnavailable();
 
 // Feeds `input` to standard input (then closes it) and collects both outputs.
 // With `traced`, the child runs under ptrace, as under a debugger.
 ChildResult RunOnPipes(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& input, bool traced = false);
 
+#if !defined(_WIN32)
 // A child on a pseudo-terminal: its standard streams are the terminal.
 class TerminalSession {
  public:
@@ -63,5 +78,6 @@ class TerminalSession {
   int status_ = 0;
   std::string output_;
 };
+#endif
 
 }  // namespace hosttest

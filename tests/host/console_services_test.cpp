@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -22,6 +27,25 @@
 #include "vx/support.h"
 
 namespace {
+
+// The descriptors of the C runtime, by their POSIX names on Windows too.
+#if defined(_WIN32)
+int MakePipe(int ends[2]) { return _pipe(ends, 4096, _O_BINARY); }
+int Duplicate(int fd) { return _dup(fd); }
+int DuplicateTo(int fd, int to) { return _dup2(fd, to); }
+int Close(int fd) { return _close(fd); }
+long long WriteBytes(int fd, const std::string& bytes) {
+  return _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+int OpenNullDevice() { return _open("NUL", _O_WRONLY); }
+#else
+int MakePipe(int ends[2]) { return ::pipe(ends); }
+int Duplicate(int fd) { return ::dup(fd); }
+int DuplicateTo(int fd, int to) { return ::dup2(fd, to); }
+int Close(int fd) { return ::close(fd); }
+long long WriteBytes(int fd, const std::string& bytes) { return ::write(fd, bytes.data(), bytes.size()); }
+int OpenNullDevice() { return ::open("/dev/null", O_WRONLY); }
+#endif
 
 std::string debugText;
 void CatchDebugOutput(std::string_view text) { debugText.append(text); }
@@ -43,15 +67,31 @@ TEST_F(DebugOutputCaught, PlatformTestAnswersForTheFamilyNotForVersionFour) {
   EXPECT_EQ(debugText, line + line);
   int major = -1, minor = -1;
   char end = 0;
-  EXPECT_EQ(std::sscanf(line.c_str(), "Kernel version: %d.%d%c", &major, &minor, &end), 3) << line;
+#if defined(_WIN32)
+  const char* format = "Windows version: %d.%d%c";
+#else
+  const char* format = "Kernel version: %d.%d%c";
+#endif
+  EXPECT_EQ(std::sscanf(line.c_str(), format, &major, &minor, &end), 3) << line;
   EXPECT_GT(major, 0);
   EXPECT_EQ(end, '\n');
 }
 
 TEST_F(DebugOutputCaught, ApiFailureNamesTheCallAndTheSystemsReason) {
+#if defined(_WIN32)
+  // The system's own text for the error, in the system's language.
+  SetLastError(ERROR_INVALID_HANDLE);
+  ReportApiFailure("GetConsoleWindowInfo");
+  const std::string head = "ZIZAR: (FAIL)GetConsoleWindowInfo: ";
+  ASSERT_EQ(debugText.rfind(head, 0), 0u) << debugText;
+  EXPECT_GT(debugText.size(), head.size() + 1) << debugText;
+  EXPECT_EQ(debugText.find('\n'), debugText.size() - 1) << debugText;
+  EXPECT_EQ(debugText.find('\r'), std::string::npos) << debugText;
+#else
   errno = ENOTTY;
   ReportApiFailure("GetConsoleWindowInfo");
   EXPECT_EQ(debugText, "ZIZAR: (FAIL)GetConsoleWindowInfo: Inappropriate ioctl for device\n");
+#endif
 }
 
 TEST(ConsoleTitle, ReaderReturnsWhatWasLastSetCutToItsBuffer) {
@@ -65,6 +105,10 @@ TEST(ConsoleTitle, ReaderReturnsWhatWasLastSetCutToItsBuffer) {
 }
 
 TEST(ConsoleWindow, TakenFromTheTerminalsAnnouncementOrZero) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "on Windows the console window is the system's (GetConsoleWindow), not announced by a "
+                  "terminal";
+#else
   struct Case {
     const char* announced;  // nullptr: not set
     ConsoleWindowId expected;
@@ -80,6 +124,7 @@ TEST(ConsoleWindow, TakenFromTheTerminalsAnnouncementOrZero) {
     EXPECT_EQ(FindConsoleWindow(), c.expected) << (c.announced ? c.announced : "(unset)");
   }
   ::unsetenv("WINDOWID");
+#endif
 }
 
 struct CaughtBox {
@@ -140,10 +185,10 @@ class ReadPendingProbe : public ::testing::Test {
  protected:
   void SetUp() override {
     int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    savedInput_ = ::dup(0);
-    ::dup2(ends[0], 0);
-    ::close(ends[0]);
+    ASSERT_EQ(MakePipe(ends), 0);
+    savedInput_ = Duplicate(0);
+    DuplicateTo(ends[0], 0);
+    Close(ends[0]);
     writer_ = ends[1];
     std::clearerr(stdin);
     std::cin.clear();
@@ -154,14 +199,14 @@ class ReadPendingProbe : public ::testing::Test {
       Write("\n");
       reader_.join();
     }
-    ::close(writer_);
-    ::dup2(savedInput_, 0);
-    ::close(savedInput_);
+    Close(writer_);
+    DuplicateTo(savedInput_, 0);
+    Close(savedInput_);
     std::clearerr(stdin);
     std::cin.clear();
   }
   void Write(const std::string& bytes) {
-    ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ASSERT_EQ(WriteBytes(writer_, bytes), static_cast<long long>(bytes.size()));
   }
   void StartReader() {
     reader_ = std::thread([this] {
@@ -208,8 +253,8 @@ TEST_F(ReadPendingProbe, FalseWhileInputWaitsAndLeavesItForTheReader) {
 }
 
 TEST_F(ReadPendingProbe, FalseOnceInputHasEnded) {
-  ::close(writer_);
-  writer_ = ::open("/dev/null", O_WRONLY);
+  Close(writer_);
+  writer_ = OpenNullDevice();
   platform::ConsoleReadScope reading;
   EXPECT_FALSE(IsConsoleReadPending());
 }

@@ -1,14 +1,22 @@
 # The host's tests: a probe program built on the host as any program is, and
 # the suites that run it (and the compressor) on pipes, under a tracer and on
 # a pseudo-terminal, plus the console services and the debug heap in process.
-if(WIN32)
-  # The runs on pipes and pseudo-terminals and the console services' probes
-  # are POSIX; the debug heap is tested on Windows too.
-  vx_add_test(host_services_tests ${CMAKE_CURRENT_LIST_DIR}/debug_heap_test.cpp LABELS threads)
-  return()
-endif()
 add_executable(host_probe_program ${CMAKE_CURRENT_LIST_DIR}/probe_program.cpp)
 target_link_libraries(host_probe_program PRIVATE vx::program vx_host_internals)
+if(WIN32)
+  # On Windows the runs on pipes (the cases under a tracer skip there), the
+  # console services and the debug heap; the pseudo-terminal runs are POSIX.
+  vx_add_test(host_run_tests
+    ${CMAKE_CURRENT_LIST_DIR}/child_process_windows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/program_run_test.cpp
+    NEEDS host_probe_program compactor
+    LABELS threads)
+  vx_add_test(host_services_tests
+    ${CMAKE_CURRENT_LIST_DIR}/console_services_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/debug_heap_test.cpp
+    LABELS threads)
+  return()
+endif()
 
 # Both suites run threads (the control event thread of every program run,
 # the reader thread of the read-pending probe), so they run under

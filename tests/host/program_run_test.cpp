@@ -4,9 +4,9 @@
 // of "/advanced" as a developer under a debugger sees it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 
 #include "child_process.h"
 
@@ -25,9 +25,13 @@ const std::string kSymbolNote =
 const std::string kLeakBox =
     "ZIZar application: Memory leaks detected!  View debugger output log for details.\n";
 
-bool ExitedWith(const ChildResult& run, int code) {
-  return WIFEXITED(run.status) && WEXITSTATUS(run.status) == code;
-}
+using hosttest::ExitedWith;
+
+// Skips a test that runs its child under a tracer where there is none.
+#define SKIP_WITHOUT_TRACER()                                                                      \
+  do {                                                                                             \
+    if (const std::string why = hosttest::TracingUnavailable(); !why.empty()) GTEST_SKIP() << why; \
+  } while (false)
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -85,11 +89,14 @@ TEST(ProgramOnPipes, HooksRunInsideExitPromptAndCleanUp) {
 TEST(ProgramOnPipes, ExceptionOutOfMainPassesOnAfterTheCleanUp) {
   ChildResult run = RunOnPipes(kProbe, {}, "throw\n");
   EXPECT_EQ(run.out, "ready\n\n");
+#if !defined(_WIN32)  // Windows's runtime tells of the exception in no standard stream
   EXPECT_NE(run.err.find("thrown out of main"), std::string::npos) << run.err;
-  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGABRT);
+#endif
+  EXPECT_TRUE(hosttest::Aborted(run)) << run.status;
 }
 
 TEST(ProgramOnPipes, FatalErrorEndsWithoutExitPromptOrCleanUp) {
+  SKIP_WITHOUT_TRACER();
   ChildResult run = RunOnPipes(kProbe, {"/advanced"}, "leak\nfatal\n", true);
   EXPECT_EQ(run.out, "ready\n");
   EXPECT_NE(run.err.find("Error: The probe gave up.\n"), std::string::npos) << run.err;
@@ -102,11 +109,16 @@ TEST(VersionSwitch, OnlyTheWholeCommandLineShowsTheInformationBox) {
   ChildResult run = RunOnPipes(kProbe, {"/version"}, "hello\n");
   EXPECT_EQ(run.out, "");  // no console, no main
   EXPECT_TRUE(ExitedWith(run, 0));
+#if defined(_WIN32)
+  std::cout << "[ SKIPPED  ] the box's text: on Windows the information box is a window of its own, not "
+               "standard error\n";
+#else
   ASSERT_EQ(run.err.rfind("VX Library info: VX Libraries for PCs running Microsoft Windows\n", 0), 0u)
       << run.err;
   EXPECT_NE(run.err.find("\n\nversion information:\nVX Libraries version 0.10cpp (internal)\n"
                          "VX Libraries compiled "),
             std::string::npos);
+#endif
 
   const std::vector<std::vector<std::string>> notTheSwitch = {
       {"/version", "x"}, {"/VERSION"}, {" /version"}, {"/version "}, {"/advanced", "/version"}};
@@ -118,6 +130,7 @@ TEST(VersionSwitch, OnlyTheWholeCommandLineShowsTheInformationBox) {
 }
 
 TEST(AdvancedSwitch, LeakReportNamesEachBlockAndShowsTheBoxOnce) {
+  SKIP_WITHOUT_TRACER();
   ChildResult run = RunOnPipes(kProbe, {"/advanced"}, "leak twice\nend\n", true);
   EXPECT_EQ(run.out, "ready\n\n");
   EXPECT_TRUE(ExitedWith(run, 0));
@@ -138,6 +151,7 @@ TEST(AdvancedSwitch, BoxShowsWithoutDebuggerButTheReportDoesNot) {
 }
 
 TEST(AdvancedSwitch, NothingIsReportedForBalancedOrUncheckedRuns) {
+  SKIP_WITHOUT_TRACER();
   struct Case {
     std::vector<std::string> arguments;
     std::string input;
@@ -176,6 +190,7 @@ TEST(AdvancedSwitch, BrokenGuardEndsTheProgramNamingTheFault) {
 }
 
 TEST(AdvancedSwitch, CompactorRunsLeakFreeAndByteForByteAsWithout) {
+  SKIP_WITHOUT_TRACER();
   {
     std::ofstream original("advanced_original.txt", std::ios::binary);
     for (int i = 0; i < 20000; ++i) original << "line " << i % 97 << " of a file to compress\n";

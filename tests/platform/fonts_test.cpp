@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "font_tolerances.h"
 #include "platform/fonts.h"
 
 namespace {
@@ -15,6 +17,24 @@ using platform::FontRequest;
 
 std::unique_ptr<Font> OpenFace(const std::string& name, int size, bool bold = false, bool italic = false) {
   return Font::Open(FontRequest{name, size, bold, italic});
+}
+
+// The families that may serve a face asked for by its Windows name: here
+// the project's metric-compatible faces; on Windows also the face itself and
+// the other compatible families the system may have.
+bool ServedBy(const std::string& family, const std::string& expected) {
+#if defined(_WIN32)
+  const struct {
+    const char* linuxFamily;
+    std::vector<std::string> windowsFamilies;
+  } equivalents[] = {{"Liberation Sans", {"Arial", "Liberation Sans", "Arimo"}},
+                     {"Liberation Serif", {"Times New Roman", "Liberation Serif", "Tinos"}},
+                     {"Liberation Mono", {"Courier New", "Liberation Mono", "Cousine"}}};
+  for (const auto& e : equivalents)
+    if (expected == e.linuxFamily)
+      return std::find(e.windowsFamilies.begin(), e.windowsFamilies.end(), family) != e.windowsFamilies.end();
+#endif
+  return family == expected;
 }
 
 int InkCount(const platform::TextMask& mask) {
@@ -27,13 +47,13 @@ TEST(Fonts, TwelvePixelCharactersOfTheDefaultFace) {
   auto font = OpenFace("Arial", 12);
   ASSERT_NE(font, nullptr);
   const auto& m = font->Metrics();
-  EXPECT_EQ(m.ascent, 11);
-  EXPECT_EQ(m.descent, 3);
-  EXPECT_EQ(m.cellHeight, 14);
-  EXPECT_EQ(m.cellHeight - m.internalLeading, 12);
+  EXPECT_NEAR(m.ascent, 11, kMetricSlack);
+  EXPECT_NEAR(m.descent, 3, kMetricSlack);
+  EXPECT_NEAR(m.cellHeight, 14, kMetricSlack);
+  EXPECT_NEAR(m.cellHeight - m.internalLeading, 12, kMetricSlack);
   EXPECT_EQ(m.externalLeading, 0);
   EXPECT_EQ(font->FaceName(), "Arial");
-  EXPECT_EQ(font->FileFamily(), "Liberation Sans");
+  EXPECT_TRUE(ServedBy(font->FileFamily(), "Liberation Sans")) << font->FileFamily();
 }
 
 TEST(Fonts, CharacterHeightFollowsThePositiveSize) {
@@ -41,7 +61,7 @@ TEST(Fonts, CharacterHeightFollowsThePositiveSize) {
     auto font = OpenFace("Liberation Serif", size);
     ASSERT_NE(font, nullptr) << size;
     const auto& m = font->Metrics();
-    EXPECT_EQ(m.cellHeight - m.internalLeading, size) << size;
+    EXPECT_NEAR(m.cellHeight - m.internalLeading, size, kMetricSlack) << size;
     EXPECT_EQ(m.cellHeight, m.ascent + m.descent) << size;
     EXPECT_GE(m.internalLeading, 0) << size;
   }
@@ -51,8 +71,8 @@ TEST(Fonts, NegativeSizeAsksForTheCellHeight) {
   for (int cell : {14, 23, 40}) {
     auto font = OpenFace("Arial", -cell);
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->Metrics().cellHeight, cell);
-    EXPECT_EQ(font->Metrics().ascent + font->Metrics().descent, cell);
+    EXPECT_NEAR(font->Metrics().cellHeight, cell, kMetricSlack);
+    EXPECT_EQ(font->Metrics().ascent + font->Metrics().descent, font->Metrics().cellHeight);
   }
 }
 
@@ -60,7 +80,7 @@ TEST(Fonts, ZeroSizeGivesTheDefaultCharacterHeight) {
   auto font = OpenFace("Arial", 0);
   ASSERT_NE(font, nullptr);
   const auto& m = font->Metrics();
-  EXPECT_EQ(m.cellHeight - m.internalLeading, platform::kDefaultCharacterHeight);
+  EXPECT_NEAR(m.cellHeight - m.internalLeading, platform::kDefaultCharacterHeight, kMetricSlack);
 }
 
 TEST(Fonts, MetricAliasesAndOwnNamesInAnyCaseAreAccepted) {
@@ -79,12 +99,17 @@ TEST(Fonts, MetricAliasesAndOwnNamesInAnyCaseAreAccepted) {
     auto font = OpenFace(c.request, 12);
     ASSERT_NE(font, nullptr) << c.request;
     EXPECT_EQ(font->FaceName(), c.request);
-    EXPECT_EQ(font->FileFamily(), c.family) << c.request;
+    EXPECT_TRUE(ServedBy(font->FileFamily(), c.family)) << c.request << " served by " << font->FileFamily();
   }
 }
 
 TEST(Fonts, FacesTheSystemLacksAreRefused) {
-  for (const char* name : {"No Such Face Anywhere", "Ari", "Liberation", "sans-serif x", "Wingdings"}) {
+  for (const char* name : {
+         "No Such Face Anywhere", "Ari", "Liberation", "sans-serif x",
+#if !defined(_WIN32)  // Windows has it
+             "Wingdings"
+#endif
+       }) {
     EXPECT_EQ(OpenFace(name, 12), nullptr) << name;
   }
   EXPECT_EQ(OpenFace(std::string(platform::kMaxFaceNameLength + 1, 'a'), 12), nullptr);
@@ -108,7 +133,8 @@ TEST(Fonts, MaskOfUprightTextIsTheAdvanceWideAndTheCellHigh) {
     EXPECT_EQ(mask.left, 0) << text;
     EXPECT_EQ(mask.top, 0) << text;
     EXPECT_EQ(mask.width, font->TextWidth(text)) << text;
-    EXPECT_EQ(mask.height, 14);
+    EXPECT_EQ(mask.height, font->Metrics().cellHeight);
+    EXPECT_NEAR(mask.height, 14, kMetricSlack);
     EXPECT_EQ(mask.bits.size(), static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
   }
   EXPECT_EQ(font->TextWidth(""), 0);
@@ -298,7 +324,7 @@ TEST(Fonts, BoldAndItalicChangeTheGlyphs) {
   const std::string text = "Hamburg";
   EXPECT_GT(InkCount(bold->RenderMask(text)), InkCount(plain->RenderMask(text)));
   EXPECT_NE(italic->RenderMask(text).bits, plain->RenderMask(text).bits);
-  EXPECT_EQ(bold->FileFamily(), "Liberation Sans");
+  EXPECT_TRUE(ServedBy(bold->FileFamily(), "Liberation Sans")) << bold->FileFamily();
 }
 
 TEST(Fonts, SyntheticBoldForAFaceWithoutOne) {

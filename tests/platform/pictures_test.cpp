@@ -5,8 +5,12 @@
 #include <fstream>
 #include <string>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 
@@ -21,6 +25,12 @@ using platform::DecodeResult;
 using platform::FileReadResult;
 using platform::Picture;
 using platform::PictureLimits;
+
+#if defined(_WIN32)
+unsigned long ProcessId() { return GetCurrentProcessId(); }
+#else
+unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+#endif
 
 fs::path Fixture(const std::string& name) { return SourceTree() / "tests/platform/pictures" / name; }
 
@@ -366,6 +376,21 @@ TEST(Pictures, MeasuringReadsOnlyTheHeader) {
   }
 }
 
+#if defined(_WIN32)
+TEST(Pictures, ADeviceOrAPipeIsRefusedWithoutReadingIt) {
+  // The pipe's server never writes: a read from it would wait for ever.
+  const std::string pipeName = "\\\\.\\pipe\\vx_pictures_" + std::to_string(GetCurrentProcessId());
+  HANDLE pipe = CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0,
+                                 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  for (const std::string& path : {std::string("NUL"), pipeName}) {
+    std::vector<std::uint8_t> bytes{1};
+    EXPECT_EQ(platform::ReadWholeFile(path, bytes), FileReadResult::CannotOpen) << path;
+    EXPECT_TRUE(bytes.empty()) << path;
+  }
+  CloseHandle(pipe);
+}
+#else
 TEST(Pictures, AFifoIsRefusedWithoutWaitingForAWriter) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const fs::path fifo = fs::temp_directory_path() / ("vx_pictures_fifo_" + std::to_string(::getpid()));
@@ -379,9 +404,10 @@ TEST(Pictures, AFifoIsRefusedWithoutWaitingForAWriter) {
       ::testing::ExitedWithCode(0), "");
   fs::remove(fifo);
 }
+#endif
 
 TEST(Pictures, ReadWholeFileResults) {
-  const fs::path dir = fs::temp_directory_path() / ("vx_pictures_" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("vx_pictures_" + std::to_string(ProcessId()));
   fs::create_directories(dir);
   std::vector<std::uint8_t> bytes{1, 2, 3};
   EXPECT_EQ(platform::ReadWholeFile((dir / "missing.png").string(), bytes), FileReadResult::CannotOpen);

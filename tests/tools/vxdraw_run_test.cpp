@@ -5,16 +5,25 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "font_tolerances.h"
+#include "picture_formats.h"
 #include "platform/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
+#if defined(_WIN32)
+#include "windows_program_run.h"
+#endif
 
 namespace {
 
@@ -23,6 +32,15 @@ namespace fs = std::filesystem;
 const fs::path kSource = SourceTree();
 
 fs::path VxdrawPath() { return BuiltProgram("vxdraw"); }
+
+#if !defined(_WIN32)
+// One word for the shell, in single quotes.
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+#endif
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not exit normally
@@ -40,22 +58,50 @@ class VxdrawRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs vxdraw with one argument in the test's folder, `input` on its
-  // standard input.
-  // `environment` is put before the command as shell assignments.
-  RunResult Run(const std::string& argument, const std::string& input = "",
-                const std::string& environment = "") {
+  // Runs vxdraw with `arguments` in the test's folder, `input` on its
+  // standard input and `environment` ("NAME=value") added to its own.
+  RunResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
+                const std::vector<std::string>& environment = {}) {
+    RunResult result;
+#if defined(_WIN32)
+    windows_run::ProgramLaunch launch;
+    launch.program = VxdrawPath();
+    launch.arguments = arguments;
+    launch.input = input;
+    launch.folder = dir_;
+    launch.environment = environment;
+    const windows_run::ProgramOutcome outcome = windows_run::RunProgram(launch);
+    EXPECT_TRUE(outcome.finished) << outcome.failure;
+    // exit(-1) is the code 0xFFFFFFFF here; its low byte is what Linux reports.
+    if (outcome.finished) result.status = static_cast<int>(outcome.exitCode & 0xFF);
+    result.out = outcome.out;
+    result.err = outcome.err;
+#else
     WriteFile(dir_ / "stdin.txt", input);
+    std::string settings;
+    for (const std::string& setting : environment) {
+      const std::size_t equals = setting.find('=');
+      settings += setting.substr(0, equals) + "=" + Quoted(setting.substr(equals + 1)) + " ";
+    }
+    std::string words;
+    for (const std::string& argument : arguments) words += " " + Quoted(argument);
     // No display: the window is off-screen even on a developer's desktop.
-    const std::string command = "cd '" + dir_.string() + "' && " + environment +
-                                "env -u DISPLAY setsid -w '" + VxdrawPath().string() + "' " + argument +
+    const std::string command = "cd " + Quoted(dir_.string()) + " && " + settings +
+                                "env -u DISPLAY setsid -w " + Quoted(VxdrawPath().string()) + words +
                                 " < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
-    RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.out = ReadFile(dir_ / "stdout.txt");
     result.err = ReadFile(dir_ / "stderr.txt");
+#endif
     return result;
+  }
+  // The words of `line`, split at blanks.
+  RunResult Run(const std::string& line, const std::string& input = "") {
+    std::istringstream split(line);
+    std::vector<std::string> words;
+    for (std::string word; split >> word;) words.push_back(word);
+    return Run(words, input);
   }
 
   RunResult RunScript(const std::string& script) {
@@ -94,17 +140,22 @@ TEST_F(VxdrawRun, ResultsLinesForEachKind) {
       "CurrentTypeface\n"
       "DesktopWidthInches\n");
   EXPECT_EQ(r.status, 0) << r.err;
+  // The default font's character height, which GDI may round (kMetricSlack).
+  std::string size = "12";
+  if (kMetricSlack > 0 && r.out.find("CurrentTextSize = 13\n") != std::string::npos) size = "13";
   ExpectOutput(r.out,
                "NominalResolution = 72\n"
                "PenX = 0.10000000000000001\n"
                "PenY = 0.25\n"
                "DrawingWidth = 2\n"
-               "CurrentTextSize = 12\n"
-               "IsXORModeEnabled = false\n"
-               "IsEraseModeEnabled = true\n"
-               "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
-               "CurrentTypeface = \"Arial\"\n"
-               "DesktopWidthInches = 26.666666666666664\n");
+               "CurrentTextSize = " +
+                   size +
+                   "\n"
+                   "IsXORModeEnabled = false\n"
+                   "IsEraseModeEnabled = true\n"
+                   "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
+                   "CurrentTypeface = \"Arial\"\n"
+                   "DesktopWidthInches = 26.666666666666664\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -164,20 +215,23 @@ TEST_F(VxdrawRun, FatalErrorsOfTheLibraryEndTheRunAsUsual) {
 }
 
 TEST_F(VxdrawRun, WithoutAnyFontTextEndsTheProgramClearly) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the system's fonts cannot be taken away from a Windows program";
+#endif
   // A font configuration that knows no fonts at all: not even the default
   // face can be selected.
   WriteFile(dir_ / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
-  const std::string setting = "FONTCONFIG_FILE='" + (dir_ / "fonts.conf").string() + "' ";
+  const std::vector<std::string> setting = {"FONTCONFIG_FILE=" + (dir_ / "fonts.conf").string()};
   WriteFile(dir_ / "script.vxdraw",
             "InitGraphics\nSelectTypeface \"Arial\"\nCurrentTypeface\nCurrentTextSize\nStrokeLine 1 1\n"
             "MeasureText \"x\"\n");
-  RunResult r = Run("script.vxdraw", "", setting);
+  RunResult r = Run(std::vector<std::string>{"script.vxdraw"}, "", setting);
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "CurrentTypeface = \"\"\nCurrentTextSize = 12\n");
   EXPECT_NE(r.err.find("Error: Internal error: No font is available for text\n"), std::string::npos) << r.err;
   for (const char* operation : {"PutText \"x\"", "TypefaceAscent", "TypefaceDescent", "TypefaceLineHeight"}) {
     WriteFile(dir_ / "script.vxdraw", std::string("InitGraphics\n") + operation + "\n");
-    r = Run("script.vxdraw", "", setting);
+    r = Run(std::vector<std::string>{"script.vxdraw"}, "", setting);
     EXPECT_EQ(r.status, 255) << operation;
     EXPECT_NE(r.err.find("Error: Internal error: No font is available for text\n"), std::string::npos)
         << operation << r.err;
@@ -227,6 +281,8 @@ TEST_F(VxdrawRun, OutputOptionWritesTheDrawingAtTheEndOfTheScript) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(ReadFile(dir_ / "out.bmp") == reference);
 
+  if (const std::string missing = LibraryPictureFormatsMissing(); !missing.empty())
+    GTEST_SKIP() << "the PNG half: " << missing;
   r = Run("-o Out.PNG -", drawing);
   EXPECT_EQ(r.status, 0) << r.err;
   platform::Picture png;
@@ -272,16 +328,37 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
 // Scripts of tests/tools/scripts against the bitmaps in tests/tools/golden.
 TEST_F(VxdrawRun, ScriptsDrawTheirGoldenBitmaps) {
   const bool update = std::getenv("VX_UPDATE_GOLDEN") != nullptr;
+  const std::string formatsMissing = LibraryPictureFormatsMissing();
   for (const char* name : {"lines_and_region", "text", "xor_text", "picture"}) {
+    if (name == std::string("picture") && !formatsMissing.empty()) {
+      std::cout << "[ SKIPPED  ] the picture script: " << formatsMissing << "\n";
+      continue;
+    }
     fs::remove(dir_ / "out.bmp");
     const fs::path script = kSource / "tests/tools/scripts" / (std::string(name) + ".vxdraw");
-    const RunResult r = Run("'" + script.string() + "'");
+    const RunResult r = Run(std::vector<std::string>{script.string()});
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     const std::string drawn = ReadFile(dir_ / "out.bmp");
     ASSERT_FALSE(drawn.empty()) << name;
     const fs::path golden = kSource / "tests/tools/golden" / (std::string(name) + ".bmp");
     if (update) fs::copy_file(dir_ / "out.bmp", golden, fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(drawn == ReadFile(golden)) << name << " differs from " << golden;
+    const std::string expected = ReadFile(golden);
+    const bool hasText = name == std::string("text") || name == std::string("xor_text");
+    if (!hasText || kTextPixelsSlack == 0 || drawn.size() != expected.size()) {
+      EXPECT_TRUE(drawn == expected) << name << " differs from " << golden;
+      continue;
+    }
+    // Where fonts differ from the Linux ones, a share of the pixels may too.
+    const std::vector<std::uint8_t> ours = BitmapFilePixels(drawn), theirs = BitmapFilePixels(expected);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < ours.size(); i += 4)
+      differing += !std::equal(ours.begin() + static_cast<std::ptrdiff_t>(i),
+                               ours.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                               theirs.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::size_t pixels = ours.size() / 4;
+    std::cout << name << ": " << differing << " of " << pixels << " pixels differ from the golden\n";
+    EXPECT_LE(static_cast<double>(differing), kTextPixelsSlack * static_cast<double>(pixels)) << name;
+    EXPECT_EQ(drawn.substr(0, 58), expected.substr(0, 58)) << name << ": the headers differ";
   }
 }
 

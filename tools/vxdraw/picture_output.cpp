@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -97,8 +98,11 @@ std::optional<std::string> WriteDrawing(const std::string& path, PictureFormat f
   const mode_t mask = static_cast<mode_t>(::umask(0));
   ::umask(mask);
   ::chmod(temporary.c_str(), static_cast<mode_t>(0666 & ~mask));
-  if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    return fail("cannot write " + path + ": " + Reason());
+  // Replaces an earlier picture of that name on Windows too, where rename()
+  // refuses a name that exists.
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) return fail("cannot write " + path + ": " + renamed.message());
   return std::nullopt;
 }
 
