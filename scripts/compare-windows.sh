@@ -122,6 +122,10 @@ done
 rm -rf "$kept"
 runs=$(find "$work/compactor" -mindepth 1 -maxdepth 1 -name 'run-*' | wc -l)
 files=$(find "$work/compactor" -mindepth 1 -maxdepth 1 -name 'file-*-compressed' | wc -l)
+if [ "$runs" -eq 0 ]; then
+  echo "no dialogues gathered from the app suite (see $linux/bin/app_tests)"
+  exit 1
+fi
 find "$work/compactor" -mindepth 1 -maxdepth 1 -type d -print0 |
   xargs -0 -P "$jobs" -I{} bash -c 'compare_case "$1" compactor' _ {}
 

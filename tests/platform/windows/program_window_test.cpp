@@ -339,6 +339,20 @@ TEST_F(ProgramWindowTest, AboutBoxIsTheWindowsOwnAndClosesWithOk) {
   EXPECT_EQ(probe_.Wait(), std::optional<DWORD>(0));
 }
 
+// The program ends (Enter at the exit prompt) while a box of the window is
+// open: the tear-down closes the box with the window instead of waiting.
+TEST_F(ProgramWindowTest, EndingWithTheSystemInfoBoxOpenClosesItWithTheWindow) {
+  HWND window = StartWithWindow("end");
+  ASSERT_NE(window, nullptr);
+  PickMenuItem(window, 'H', 'S');
+  HWND box = probe_.Box(L"System information for VX240Lib app");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(TextOfBox(box).find("Current directory: "), std::string::npos) << TextOfBox(box);
+  probe_.WriteInput("\n");
+  EXPECT_EQ(probe_.Wait(5000ms), std::optional<DWORD>(0)) << "the tear-down waited for the box";
+  EXPECT_FALSE(IsWindow(box));
+}
+
 TEST_F(ProgramWindowTest, FatalErrorBoxWaitsForThePersonAndTheProgramEnds) {
   ASSERT_TRUE(probe_.Start("fatal", dir_, true));
   HWND box = probe_.Box(L"Error!");
