@@ -203,7 +203,12 @@ while IFS= read -r scene; do
     waiting+=("$scene (shows$wait_for)")
     rm -rf "$dir"
   fi
-done < <(git ls-files '*.vxdraw')
+done < <(find . -path ./.git -prune -o -path './build*' -prune -o -path ./out -prune -o -name '*.vxdraw' -print |
+  sed 's|^\./||' | LC_ALL=C sort)
+if [ $((textless + with_text)) -eq 0 ]; then
+  echo "no vxdraw scenes found in the tree"
+  exit 1
+fi
 if [ -n "$(ls "$work/vxdraw")" ]; then
   find "$work/vxdraw" -mindepth 1 -maxdepth 1 -type d -print0 |
     VX_KEEP_COMPARISON=1 xargs -0 -P "$jobs" -I{} bash -c 'compare_case "$1" vxdraw -o drawn.bmp scene.vxdraw' _ {}
