@@ -403,7 +403,9 @@ TEST_F(Win32WindowTest, RepaintShowsTheCanvasOnTheScreen) {
   // taken again, from a quiet window, when a paint other than its own came.
   // Under Wine the paint reaches the X server on the window thread's own
   // connection, so the screen shows it a moment later.
-  auto repainted = [](int x, int y) { return (x >= 5 && x < 25 && y >= 6 && y < 16) || (x >= 200 && y >= 100); };
+  auto repainted = [](int x, int y) {
+    return (x >= 5 && x < 25 && y >= 6 && y < 16) || (x >= 200 && y >= 100);
+  };
   raster::Bitmap before, shot;
   for (int attempt = 0; attempt < 5; ++attempt) {
     int seen = paints_;
@@ -421,13 +423,15 @@ TEST_F(Win32WindowTest, RepaintShowsTheCanvasOnTheScreen) {
     surface_.Fill(raster::Rgb::FromBytes(10, 20, static_cast<std::uint8_t>(30 + attempt)));
     const int paintsBefore = paints_;
     backend_->RepaintNow({raster::Rect{5, 6, 25, 16}, raster::Rect{200, 100, 400, 300}});
-    Eventually([&] {
-      shot = ScreenOfClient();
-      for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-          if (repainted(x, y) && shot.PixelAt(x, y) != surface_.PixelAt(x, y)) return false;
-      return true;
-    }, 2000ms);
+    Eventually(
+        [&] {
+          shot = ScreenOfClient();
+          for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+              if (repainted(x, y) && shot.PixelAt(x, y) != surface_.PixelAt(x, y)) return false;
+          return true;
+        },
+        2000ms);
     if (paints_ == paintsBefore + 1) break;
   }
   for (int y = 0; y < kHeight; ++y)
