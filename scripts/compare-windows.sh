@@ -99,7 +99,7 @@ for entry in "$kept"/run-* "$kept"/file-*; do
     run-*)
       # Windows drops a blank or a full stop at the end of a file name: a
       # dialogue that types such a name means another file there.
-      if grep -qE '[^.][ .]$' "$entry/answers"; then
+      if grep -qE '[^ ./][ .]+$' "$entry/answers"; then
         platform_names=$((platform_names + 1))
         continue
       fi
