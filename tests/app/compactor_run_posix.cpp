@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "compactor_run.h"
+#include "kept_inputs.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,7 @@ std::string FifosUnavailable() { return ""; }
 std::string ReadFaultsUnavailable() { return ""; }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
+  if (environment.empty()) sample_data::KeepCompactorRun(filesDir, answers);
   const std::string program = CompactorPath();
   const fs::path outFile = root / "stdout", errFile = root / "stderr";
 

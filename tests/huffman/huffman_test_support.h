@@ -14,6 +14,7 @@
 #include "bitstream/obitstream.h"
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
+#include "kept_inputs.h"
 #include "reference_coder.h"
 #include "test_paths.h"
 
@@ -60,6 +61,7 @@ class HuffmanFiles : public ::testing::TestWithParam<int> {
   }
 
   void write(const std::string& name, const std::string& bytes) const {
+    sample_data::KeepCodecFile(bytes);
     std::ofstream out(path(name), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }

@@ -388,24 +388,56 @@ TEST_F(Win32WindowTest, RepaintShowsTheCanvasOnTheScreen) {
   backend_->MoveWindow(40, 30);
   // Above the windows of other test programs that may run meanwhile.
   SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  // The move and the map reach the screen in their own time.
+  // The move, the map and the window manager's placement reach the screen
+  // in their own time: the screen must show the canvas three times running.
+  int shown = 0;
   EXPECT_TRUE(Eventually([&] {
-    backend_->RepaintNow({});
-    return ScreenOfClient() == surface_;
+    backend_->RepaintNow({raster::Rect{0, 0, kWidth, kHeight}});
+    shown = ScreenOfClient() == surface_ ? shown + 1 : 0;
+    return shown == 3;
   }));
   ExpectSameImage(ScreenOfClient(), surface_);
 
-  // Only the rectangles asked for are painted again.
-  raster::Bitmap before = surface_;
-  surface_.Fill(raster::Rgb::FromBytes(10, 20, 30));
-  backend_->RepaintNow({raster::Rect{5, 6, 25, 16}, raster::Rect{200, 100, 400, 300}});
-  raster::Bitmap shot = ScreenOfClient();
+  // Only the rectangles asked for are painted again. Something else may
+  // still expose the window meanwhile (a paint of everything): the step is
+  // taken again, from a quiet window, when a paint other than its own came.
+  // Under Wine the paint reaches the X server on the window thread's own
+  // connection, so the screen shows it a moment later.
+  auto repainted = [](int x, int y) {
+    return (x >= 5 && x < 25 && y >= 6 && y < 16) || (x >= 200 && y >= 100);
+  };
+  raster::Bitmap before, shot;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    int seen = paints_;
+    auto quietSince = std::chrono::steady_clock::now();
+    Eventually([&] {
+      if (paints_ != seen) {
+        seen = paints_;
+        quietSince = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - quietSince > 300ms;
+    });
+    backend_->RepaintNow({raster::Rect{0, 0, kWidth, kHeight}});
+    EXPECT_TRUE(Eventually([&] { return ScreenOfClient() == surface_; }));
+    before = surface_;
+    surface_.Fill(raster::Rgb::FromBytes(10, 20, static_cast<std::uint8_t>(30 + attempt)));
+    const int paintsBefore = paints_;
+    backend_->RepaintNow({raster::Rect{5, 6, 25, 16}, raster::Rect{200, 100, 400, 300}});
+    Eventually(
+        [&] {
+          shot = ScreenOfClient();
+          for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+              if (repainted(x, y) && shot.PixelAt(x, y) != surface_.PixelAt(x, y)) return false;
+          return true;
+        },
+        2000ms);
+    if (paints_ == paintsBefore + 1) break;
+  }
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const bool repainted = (x >= 5 && x < 25 && y >= 6 && y < 16) || (x >= 200 && y >= 100);
-      ASSERT_EQ(shot.PixelAt(x, y), repainted ? surface_.PixelAt(x, y) : before.PixelAt(x, y))
+    for (int x = 0; x < kWidth; ++x)
+      ASSERT_EQ(shot.PixelAt(x, y), repainted(x, y) ? surface_.PixelAt(x, y) : before.PixelAt(x, y))
           << x << "," << y;
-    }
 }
 
 // Keys as a person types them: Alt+E opens the Edit menu, its letters pick
