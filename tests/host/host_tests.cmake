@@ -3,30 +3,20 @@
 # a pseudo-terminal, plus the console services and the debug heap in process.
 add_executable(host_probe_program ${CMAKE_CURRENT_LIST_DIR}/probe_program.cpp)
 target_link_libraries(host_probe_program PRIVATE vx::program vx_host_internals)
+
+# On Windows the runs on pipes (the cases under a tracer skip there); the
+# pseudo-terminal runs are POSIX.
 if(WIN32)
-  # On Windows the runs on pipes (the cases under a tracer skip there), the
-  # console services and the debug heap; the pseudo-terminal runs are POSIX.
-  vx_add_test(host_run_tests
-    ${CMAKE_CURRENT_LIST_DIR}/child_process_windows.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/program_run_test.cpp
-    NEEDS host_probe_program compactor
-    LABELS threads)
-  vx_add_test(host_services_tests
-    ${CMAKE_CURRENT_LIST_DIR}/console_services_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/debug_heap_test.cpp
-    LABELS threads)
-  return()
+  set(program_runs child_process_windows.cpp program_run_test.cpp)
+else()
+  set(program_runs child_process.cpp program_run_test.cpp terminal_run_test.cpp)
 endif()
+list(TRANSFORM program_runs PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 
 # Both suites run threads (the control event thread of every program run,
 # the reader thread of the read-pending probe), so they run under
 # ThreadSanitizer too.
-vx_add_test(host_run_tests
-  ${CMAKE_CURRENT_LIST_DIR}/child_process.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/program_run_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_run_test.cpp
-  NEEDS host_probe_program compactor
-  LABELS threads)
+vx_add_test(host_run_tests ${program_runs} NEEDS host_probe_program compactor LABELS threads)
 
 vx_add_test(host_services_tests
   ${CMAKE_CURRENT_LIST_DIR}/console_services_test.cpp

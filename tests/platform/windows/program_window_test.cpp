@@ -18,6 +18,7 @@
 
 #include "platform/bitmap_file.h"
 #include "probe_program.h"
+#include "typed_keys.h"
 
 namespace {
 
@@ -71,26 +72,8 @@ class ProgramWindowTest : public ::testing::Test {
   static void PickMenuItem(HWND window, WORD menu, WORD item) {
     SetForegroundWindow(window);
     EXPECT_TRUE(Eventually([&] { return GetForegroundWindow() == window; }, 3000ms));
-    Press({VK_MENU, menu});
-    Press({item});
-  }
-  static void Press(std::vector<WORD> keys) {
-    std::vector<INPUT> events;
-    for (WORD key : keys) {
-      INPUT down{};
-      down.type = INPUT_KEYBOARD;
-      down.ki.wVk = key;
-      events.push_back(down);
-    }
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-      INPUT up{};
-      up.type = INPUT_KEYBOARD;
-      up.ki.wVk = *key;
-      up.ki.dwFlags = KEYEVENTF_KEYUP;
-      events.push_back(up);
-    }
-    SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
-    Sleep(200);
+    TypeKeys({VK_MENU, menu});
+    TypeKeys({item});
   }
   static void PressButton(HWND box, int button) {
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),

@@ -21,6 +21,7 @@
 #include "platform/bitmap_file.h"
 #include "platform/message_box.h"
 #include "platform/windows/win32_window_backend.h"
+#include "typed_keys.h"
 
 namespace {
 
@@ -445,24 +446,6 @@ TEST_F(Win32WindowTest, RepaintShowsTheCanvasOnTheScreen) {
 TEST_F(Win32WindowTest, MenuItemsArePickedWithTheirLetters) {
   SetForegroundWindow(window_);
   ASSERT_TRUE(Eventually([&] { return GetForegroundWindow() == window_; }));
-  auto press = [](std::vector<WORD> keys) {
-    std::vector<INPUT> events;
-    for (WORD key : keys) {
-      INPUT down{};
-      down.type = INPUT_KEYBOARD;
-      down.ki.wVk = key;
-      events.push_back(down);
-    }
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-      INPUT up{};
-      up.type = INPUT_KEYBOARD;
-      up.ki.wVk = *key;
-      up.ki.dwFlags = KEYEVENTF_KEYUP;
-      events.push_back(up);
-    }
-    SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
-    Sleep(200);
-  };
   auto commands = [&] {
     std::vector<int> ids;
     for (const WindowMessage& m : Taken())
@@ -477,8 +460,8 @@ TEST_F(Win32WindowTest, MenuItemsArePickedWithTheirLetters) {
                {'E', 'C', 360}, {'F', 'S', 320}, {'H', 'S', 425}};
   std::vector<int> expected;
   for (const auto& pick : picks) {
-    press({VK_MENU, pick.menu});
-    press({pick.item});
+    TypeKeys({VK_MENU, pick.menu});
+    TypeKeys({pick.item});
     expected.push_back(pick.id);
     ASSERT_TRUE(Eventually([&] { return commands() == expected; }, 3000ms)) << pick.id;
   }
