@@ -8,6 +8,12 @@
 namespace platform {
 namespace font_glyphs {
 
+bool SameFaceName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 std::recursive_mutex& LibraryLock() {
   static std::recursive_mutex lock;
   return lock;

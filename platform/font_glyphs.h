@@ -5,6 +5,7 @@
 #pragma once
 
 #include <mutex>
+#include <string_view>
 
 #include "platform/fonts.h"
 #include "platform/glyph_ink_store.h"
@@ -28,6 +29,9 @@ namespace font_glyphs {
 std::recursive_mutex& LibraryLock();
 // The glyph ink of all fonts, within kGlyphInkBudget.
 GlyphInkStore& InkStore();
+// Face names are the same whatever the case of their ASCII letters ("arial"
+// is "Arial"); other bytes compare as they are.
+bool SameFaceName(std::string_view a, std::string_view b);
 
 }  // namespace font_glyphs
 }  // namespace platform

@@ -65,18 +65,6 @@ constexpr std::size_t kLargeGlyphBitmapBytes = 16 * 1024;
 // Glyphs are hinted for one-bit output; measuring and drawing both use these.
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
 
-unsigned char LowerAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(static_cast<unsigned char>(a[i])) != LowerAscii(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 struct PatternDeleter {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
@@ -133,7 +121,7 @@ bool FindFont(const FontRequest& request, MatchedFont& found) {
     if (i == 0) found.family = name;
     if (accepted) break;
     if (std::any_of(acceptable.begin(), acceptable.end(),
-                    [&](const std::string& a) { return EqualIgnoringCase(a, name); })) {
+                    [&](const std::string& a) { return font_glyphs::SameFaceName(a, name); })) {
       accepted = true;
       found.family = name;
       break;

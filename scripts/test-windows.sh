@@ -14,6 +14,10 @@ jobs=${VX_TEST_JOBS:-$(nproc)}
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
 echo "== Windows build (mingw-w64)"
 scripts/build-windows.sh build-windows -DVX_WERROR=ON
+# A server still running for this prefix (one told by hand to persist) would
+# keep the waits below from ever ending: it is ended first.
+wineserver -k 2>/dev/null || true
+wineserver -w || true
 # A fresh prefix is made once; the tests start when Wine has finished it.
 if [ ! -d "$WINEPREFIX" ]; then
   env -u DISPLAY wineboot --init >/dev/null 2>&1 || true

@@ -33,16 +33,6 @@ HDC FontContext() {
   return context;
 }
 
-unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(static_cast<unsigned char>(a[i])) != LowerAscii(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // Faces with the same metrics under other names: a system that lacks one
 // serves its request with another of the same group (a Windows system with
 // the Liberation fonts instead of the core fonts, say).
@@ -62,11 +52,11 @@ constexpr const char* kEquivalentFaces[][4] = {
 std::vector<std::string> EquivalentsOf(const std::string& name) {
   for (const auto& group : kEquivalentFaces) {
     bool inGroup = false;
-    for (const char* face : group) inGroup = inGroup || (face && EqualIgnoringCase(face, name));
+    for (const char* face : group) inGroup = inGroup || (face && font_glyphs::SameFaceName(face, name));
     if (!inGroup) continue;
     std::vector<std::string> others;
     for (const char* face : group)
-      if (face && !EqualIgnoringCase(face, name)) others.emplace_back(face);
+      if (face && !font_glyphs::SameFaceName(face, name)) others.emplace_back(face);
     return others;
   }
   return {};
@@ -136,9 +126,9 @@ std::unique_ptr<Font> Font::Open(const FontRequest& request) {
     if (!made) continue;
     bool scalable = false;
     const std::string chosen = ChosenFace(made, scalable);
-    bool accepted = request.faceName.empty() || EqualIgnoringCase(chosen, request.faceName) ||
+    bool accepted = request.faceName.empty() || font_glyphs::SameFaceName(chosen, request.faceName) ||
                     std::any_of(equivalents.begin(), equivalents.end(),
-                                [&](const std::string& e) { return EqualIgnoringCase(e, chosen); });
+                                [&](const std::string& e) { return font_glyphs::SameFaceName(e, chosen); });
     if (!accepted || !scalable || chosen.empty()) {
       DeleteObject(made);
       continue;

@@ -5,19 +5,10 @@
 #include <windows.h>
 
 #include "platform/system_message_box.h"
+#include "platform/windows/message_box_icons.h"
 
 namespace platform::detail {
 namespace {
-
-UINT IconStyle(MessageBoxIcon icon) {
-  switch (icon) {
-    case MessageBoxIcon::Error: return MB_ICONHAND;
-    case MessageBoxIcon::Warning: return MB_ICONWARNING;
-    case MessageBoxIcon::Information: return MB_ICONINFORMATION;
-    case MessageBoxIcon::None: break;
-  }
-  return 0;
-}
 
 bool StandardErrorIsConsole() {
   DWORD mode = 0;
@@ -28,7 +19,7 @@ bool StandardErrorIsConsole() {
 
 bool ShowSystemMessageBox(const std::string& text, const std::string& title, MessageBoxStyle style) {
   if (!StandardErrorIsConsole()) return false;
-  UINT type = MB_OK | MB_SETFOREGROUND | IconStyle(style.icon);
+  UINT type = MB_OK | MB_SETFOREGROUND | win32::MessageBoxIconStyle(style.icon);
   return MessageBoxA(nullptr, text.c_str(), title.c_str(), type) != 0;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/raster/rect_set.h"
 #include "platform/window_message_queue.h"
+#include "platform/windows/message_box_icons.h"
 #include "platform/windows1252.h"
 
 namespace platform::win32 {
@@ -109,16 +110,6 @@ HCURSOR CursorFor(CursorShape shape) {
     case CursorShape::UpArrow: return LoadCursorA(nullptr, IDC_UPARROW);
   }
   return LoadCursorA(nullptr, IDC_ARROW);
-}
-
-UINT IconStyle(MessageBoxIcon icon) {
-  switch (icon) {
-    case MessageBoxIcon::Error: return MB_ICONHAND;
-    case MessageBoxIcon::Warning: return MB_ICONWARNING;
-    case MessageBoxIcon::Information: return MB_ICONINFORMATION;
-    case MessageBoxIcon::None: break;
-  }
-  return 0;
 }
 
 LRESULT CALLBACK GraphicsWindowMessages(HWND window, UINT message, WPARAM first, LPARAM second);
@@ -487,7 +478,8 @@ class Win32WindowBackend final : public WindowBackend {
   // The window's own box: on its thread while it lives, else nothing.
   bool ShowOwnedBox(const std::string& text, const std::string& title, MessageBoxStyle style) {
     if (!IsWindowThread() || !alive_) return false;
-    MessageBoxW(window_, WideOf(text).c_str(), WideOf(title).c_str(), MB_OK | IconStyle(style.icon));
+    MessageBoxW(window_, WideOf(text).c_str(), WideOf(title).c_str(),
+                MB_OK | MessageBoxIconStyle(style.icon));
     return true;
   }
 
