@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace font_glyphs {
@@ -12,6 +13,18 @@ bool SameFaceName(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::unique_ptr<GlyphInk> CopyInk(const unsigned char* firstRow, std::ptrdiff_t rowPitch, int width,
+                                  int rows) {
+  auto ink = std::make_unique<GlyphInk>();
+  ink->pitch = (width + 7) / 8;
+  ink->rows = rows;
+  ink->bits.resize(static_cast<std::size_t>(ink->pitch) * static_cast<std::size_t>(rows));
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch),
+                firstRow + static_cast<std::ptrdiff_t>(y) * rowPitch, static_cast<std::size_t>(ink->pitch));
+  return ink;
 }
 
 std::recursive_mutex& LibraryLock() {

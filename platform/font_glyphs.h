@@ -4,6 +4,8 @@
 // which is the same whoever rendered them.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -32,6 +34,11 @@ GlyphInkStore& InkStore();
 // Face names are the same whatever the case of their ASCII letters ("arial"
 // is "Arial"); other bytes compare as they are.
 bool SameFaceName(std::string_view a, std::string_view b);
+// A rendered one-bit glyph as the store keeps it: `rows` rows of `width`
+// pixels, each row `rowPitch` bytes after the one before in the renderer's
+// buffer, the leftmost pixel in the top bit.
+std::unique_ptr<GlyphInk> CopyInk(const unsigned char* firstRow, std::ptrdiff_t rowPitch, int width,
+                                  int rows);
 
 }  // namespace font_glyphs
 }  // namespace platform

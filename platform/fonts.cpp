@@ -285,15 +285,7 @@ bool Font::LoadGlyph(unsigned char byte) const {
   glyph.width = static_cast<int>(bitmap.width);
   glyph.rows = static_cast<int>(bitmap.rows);
   if (glyph.width == 0 || glyph.rows == 0) return true;
-  auto ink = std::make_unique<GlyphInk>();
-  ink->pitch = (glyph.width + 7) / 8;
-  ink->rows = glyph.rows;
-  ink->bits.resize(static_cast<std::size_t>(ink->pitch) * static_cast<std::size_t>(glyph.rows));
-  for (int y = 0; y < glyph.rows; ++y)
-    std::memcpy(ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch),
-                bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch,
-                static_cast<std::size_t>(ink->pitch));
-  InkStore().Put(ink_[byte], std::move(ink));
+  InkStore().Put(ink_[byte], font_glyphs::CopyInk(bitmap.buffer, bitmap.pitch, glyph.width, glyph.rows));
   // A large bitmap would stay with the face until its next glyph: loading
   // an unscaled outline, which needs no bitmap, gives it back.
   if (static_cast<std::size_t>(std::abs(bitmap.pitch)) * bitmap.rows > kLargeGlyphBitmapBytes)

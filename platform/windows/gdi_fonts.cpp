@@ -186,15 +186,8 @@ bool Font::LoadGlyph(unsigned char byte) const {
     glyph.width = glyph.rows = 0;
     return false;
   }
-  auto ink = std::make_unique<GlyphInk>();
-  ink->pitch = (glyph.width + 7) / 8;
-  ink->rows = glyph.rows;
-  ink->bits.resize(static_cast<std::size_t>(ink->pitch) * static_cast<std::size_t>(glyph.rows));
-  for (int y = 0; y < glyph.rows; ++y)
-    std::memcpy(ink->bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(ink->pitch),
-                bitmap.data() + static_cast<std::size_t>(y) * sourcePitch,
-                static_cast<std::size_t>(ink->pitch));
-  InkStore().Put(ink_[byte], std::move(ink));
+  InkStore().Put(ink_[byte], font_glyphs::CopyInk(bitmap.data(), static_cast<std::ptrdiff_t>(sourcePitch),
+                                                  glyph.width, glyph.rows));
   return true;
 }
 
