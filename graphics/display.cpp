@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "graphics/graphics_state.h"
+#include "graphics/rerun.h"
 #include "vx/graphics.h"
 #include "vx/support.h"
 
@@ -50,7 +51,7 @@ void AwaitPointer(bool pressed, const char* operation) {
   }
   LibraryLockReleased waiting;
   std::unique_lock<std::mutex> hold(state.pointerLock);
-  state.pointerChanged.wait(hold, [&] { return state.pointerPressed.load() == pressed; });
+  state.pointerChanged.wait(hold, [&] { return state.pointerPressed.load() == pressed || WaitsToEnd(); });
 }
 }  // namespace
 

@@ -9,4 +9,5 @@ target_sources(vx_graphics PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/modes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rerun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graphics_testing.cpp)

@@ -53,8 +53,9 @@ unsigned long GraphicsTopWindow() {
   return 0;
 }
 
-unsigned long GraphicsClientWindow() {
-  unsigned long top = GraphicsTopWindow();
+unsigned long GraphicsClientWindow() { return ClientAreaOf(GraphicsTopWindow()); }
+
+unsigned long ClientAreaOf(unsigned long top) {
   if (!top) return 0;
   // FLTK widgets have no X window of their own: the top-level window's one
   // child is the client area.
