@@ -1,19 +1,58 @@
-# The reference as HTML, made by Doxygen from the public headers and the
-# guide: `cmake -DVX_BUILD_DOCS=ON` adds the target `docs` (build/docs/html).
-# Whenever doxygen is installed the tests also run it, to catch warnings.
+# The reference as HTML, made by Doxygen from the public headers, the guide,
+# the picture reference and the gallery: `cmake -DVX_BUILD_DOCS=ON` adds the
+# target `docs` (build/docs/html), which first draws the pictures of the
+# reference and the gallery with vxdraw (build/docs/pictures/reference and
+# gallery: the documents name them by these folders). Whenever
+# doxygen is installed the tests also run it, on the pictures kept in the
+# tree, to catch warnings. scripts/docs.sh does all of it from a clean
+# checkout.
 option(VX_BUILD_DOCS "Add the docs target (the reference as HTML, with Doxygen)" OFF)
 find_package(Doxygen QUIET)
 if(VX_BUILD_DOCS AND NOT DOXYGEN_EXECUTABLE)
   message(FATAL_ERROR "VX_BUILD_DOCS needs doxygen (apt-get install doxygen)")
 endif()
+
+# The scripts whose pictures the documents show, by folder of docs/: one
+# for each drawing operation in reference/, the gallery's in gallery/.
+set(VX_REFERENCE_PICTURES
+  StrokeLine StrokeArc StrokeEllipseArc StartFilledRegion EnableEraseMode EnableXORMode UseColor
+  SelectTypeface SelectTextSize SelectTextStyle PutText ShowPicture SaveGraphicsState)
+set(VX_GALLERY_PICTURES clock chart arc_pattern animation_strip)
+set(VX_DOCS_PICTURES ${CMAKE_BINARY_DIR}/docs/pictures)
+
 if(DOXYGEN_EXECUTABLE)
   set(VX_DOCS_OUTPUT ${CMAKE_BINARY_DIR}/docs)
+  set(VX_DOCS_IMAGE_PATH "${VX_DOCS_PICTURES}/reference ${VX_DOCS_PICTURES}/gallery ${CMAKE_SOURCE_DIR}/docs/guide")
   configure_file(docs/Doxyfile.in ${CMAKE_BINARY_DIR}/Doxyfile @ONLY)
   set(VX_DOCS_OUTPUT ${CMAKE_BINARY_DIR}/docs-check)
+  set(VX_DOCS_IMAGE_PATH
+    "${CMAKE_SOURCE_DIR}/docs/reference ${CMAKE_SOURCE_DIR}/docs/gallery ${CMAKE_SOURCE_DIR}/docs/guide")
   set(VX_DOXYFILE_TEST ${CMAKE_BINARY_DIR}/Doxyfile-check)
   configure_file(docs/Doxyfile.in ${VX_DOXYFILE_TEST} @ONLY)
 endif()
+
 if(VX_BUILD_DOCS)
+  # The scripts run where they find the folder "pictures" of examples/.
+  set(work ${CMAKE_BINARY_DIR}/docs/picture-work)
+  file(MAKE_DIRECTORY ${work} ${VX_DOCS_PICTURES}/reference ${VX_DOCS_PICTURES}/gallery)
+  set(drawn "")
+  foreach(folder reference gallery)
+    string(TOUPPER ${folder} upper)
+    foreach(name ${VX_${upper}_PICTURES})
+      set(script ${CMAKE_SOURCE_DIR}/docs/${folder}/${name}.vxdraw)
+      set(picture ${VX_DOCS_PICTURES}/${folder}/${name}.png)
+      add_custom_command(OUTPUT ${picture}
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples/pictures ${work}/pictures
+        COMMAND ${CMAKE_COMMAND} -DVXDRAW=$<TARGET_FILE:vxdraw> -DSCRIPT=${script}
+          -DOUTPUT=${picture} -DFOLDER=${work} -P ${CMAKE_SOURCE_DIR}/cmake/render_picture.cmake
+        DEPENDS vxdraw ${script} ${CMAKE_SOURCE_DIR}/cmake/render_picture.cmake
+        COMMENT "Drawing docs/${folder}/${name}.vxdraw"
+        VERBATIM)
+      list(APPEND drawn ${picture})
+    endforeach()
+  endforeach()
+  add_custom_target(docs_pictures DEPENDS ${drawn})
+
   add_custom_target(docs
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/docs
     COMMAND ${DOXYGEN_EXECUTABLE} ${CMAKE_BINARY_DIR}/Doxyfile
@@ -21,4 +60,22 @@ if(VX_BUILD_DOCS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "The reference in ${CMAKE_BINARY_DIR}/docs/html/index.html"
     VERBATIM)
+  add_dependencies(docs docs_pictures)
 endif()
+
+# The picture reference and the gallery, with the pictures they show, are
+# installed with the manual pages: a reader of the installed library sees
+# what each operation draws.
+install(FILES docs/reference.md docs/gallery.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT library)
+foreach(name ${VX_REFERENCE_PICTURES})
+  install(FILES docs/reference/${name}.png docs/reference/${name}.vxdraw
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/reference COMPONENT library)
+endforeach()
+foreach(name ${VX_GALLERY_PICTURES})
+  install(FILES docs/gallery/${name}.png docs/gallery/${name}.vxdraw
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/gallery COMPONENT library)
+endforeach()
+foreach(name house animation mouse text pictures saving)
+  install(FILES docs/guide/${name}.png docs/guide/${name}.cpp DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide
+    COMPONENT library)
+endforeach()

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
   python3 gzip pigz zstd
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
+  doxygen   # the HTML reference (scripts/docs.sh) and its warnings check
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64   # the Windows build and its tests
   dpkg-dev   # dpkg-source: the Windows build's picture libraries from Debian's sources

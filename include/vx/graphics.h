@@ -166,6 +166,9 @@ double DesktopHeightInches();
 /// @param y the new y, in inches from the drawing's bottom edge.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/StrokeLine.vxdraw)
+/// @verbinclude StrokeLine.vxdraw
+/// @image html StrokeLine.png
 void PositionPen(double x, double y);
 
 /// Draws a straight line from the current point, which moves to its end.
@@ -179,6 +182,9 @@ void PositionPen(double x, double y);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// @par Example (docs/reference/StrokeLine.vxdraw)
+/// @verbinclude StrokeLine.vxdraw
+/// @image html StrokeLine.png
 void StrokeLine(double dx, double dy);
 
 /// Draws an arc of a circle that passes through the current point, which
@@ -194,6 +200,9 @@ void StrokeLine(double dx, double dy);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// @par Example (docs/reference/StrokeArc.vxdraw)
+/// @verbinclude StrokeArc.vxdraw
+/// @image html StrokeArc.png
 void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 
 /// Draws an arc of an ellipse with axes along x and y that passes through
@@ -215,6 +224,9 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// @par Example (docs/reference/StrokeEllipseArc.vxdraw)
+/// @verbinclude StrokeEllipseArc.vxdraw
+/// @image html StrokeEllipseArc.png
 void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, double sweepDegrees);
 
 /// The current point's x.
@@ -256,6 +268,9 @@ double DrawingHeight();
 ///   ended.
 /// - "Gray scale for regions must be between 0 and 1" for any other
 ///   density (NaN included).
+/// @par Example (docs/reference/StartFilledRegion.vxdraw)
+/// @verbinclude StartFilledRegion.vxdraw
+/// @image html StartFilledRegion.png
 void StartFilledRegion(double density);
 
 /// Fills the outline traced since StartFilledRegion (closed from its last
@@ -265,6 +280,9 @@ void StartFilledRegion(double density);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "EndFilledRegion without StartFilledRegion" when no region is in
 ///   progress.
+/// @par Example (docs/reference/StartFilledRegion.vxdraw)
+/// @verbinclude StartFilledRegion.vxdraw
+/// @image html StartFilledRegion.png
 void EndFilledRegion();
 
 // ---- Drawing modes and pause
@@ -276,6 +294,9 @@ void EndFilledRegion();
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "You cannot enable Erase mode at the same time as XOR mode." when
 ///   turning it on while XOR mode is on.
+/// @par Example (docs/reference/EnableEraseMode.vxdraw)
+/// @verbinclude EnableEraseMode.vxdraw
+/// @image html EnableEraseMode.png
 void EnableEraseMode(bool on);
 
 /// Tells whether erase mode is on.
@@ -292,6 +313,9 @@ bool IsEraseModeEnabled();
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "You cannot enable XOR mode at the same time as Erase mode." when
 ///   turning it on while erase mode is on.
+/// @par Example (docs/reference/EnableXORMode.vxdraw)
+/// @verbinclude EnableXORMode.vxdraw
+/// @image html EnableXORMode.png
 void EnableXORMode(bool on);
 
 /// Tells whether XOR mode is on.
@@ -326,6 +350,9 @@ void Pause(double seconds);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "DefineColor: All color intensities must be between 0 and 1" when an
 ///   intensity is outside 0 to 1 or NaN.
+/// @par Example (docs/reference/UseColor.vxdraw)
+/// @verbinclude UseColor.vxdraw
+/// @image html UseColor.png
 void DefineColor(std::string name, double red, double green, double blue);
 
 /// Makes a defined colour the current colour of lines, arcs, fills and
@@ -335,6 +362,9 @@ void DefineColor(std::string name, double red, double green, double blue);
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Undefined color: NAME" when no colour has that name.
+/// @par Example (docs/reference/UseColor.vxdraw)
+/// @verbinclude UseColor.vxdraw
+/// @image html UseColor.png
 void UseColor(std::string name);
 
 /// The current colour's name.
@@ -353,6 +383,9 @@ std::string CurrentColorName();
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "DefineColor: All color intensities must be between 0 and 1" when an
 ///   intensity is outside 0 to 1 or NaN.
+/// @par Example (docs/reference/UseColor.vxdraw)
+/// @verbinclude UseColor.vxdraw
+/// @image html UseColor.png
 void UseCustomColor(double red, double green, double blue);
 
 // ---- Saved states
@@ -362,6 +395,9 @@ void UseCustomColor(double red, double green, double blue);
 /// filled region in progress is not part of it.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/SaveGraphicsState.vxdraw)
+/// @verbinclude SaveGraphicsState.vxdraw
+/// @image html SaveGraphicsState.png
 void SaveGraphicsState();
 
 /// Makes the state saved last current again and takes it off the stack
@@ -371,6 +407,9 @@ void SaveGraphicsState();
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "RestoreGraphicsState called before SaveGraphicsState" when nothing is
 ///   saved (InitGraphics empties the stack).
+/// @par Example (docs/reference/SaveGraphicsState.vxdraw)
+/// @verbinclude SaveGraphicsState.vxdraw
+/// @image html SaveGraphicsState.png
 void RestoreGraphicsState();
 
 // ---- Text and pictures
@@ -397,6 +436,9 @@ inline constexpr int ItalicStyle = 2;
 ///   "Courier New" (Arial at first); letter case does not matter.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/SelectTypeface.vxdraw)
+/// @verbinclude SelectTypeface.vxdraw
+/// @image html SelectTypeface.png
 void SelectTypeface(std::string name);
 
 /// Selects the size of the text drawn from now on, keeping face and style.
@@ -404,6 +446,9 @@ void SelectTypeface(std::string name);
 ///   4096 pixels changes nothing.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/SelectTextSize.vxdraw)
+/// @verbinclude SelectTextSize.vxdraw
+/// @image html SelectTextSize.png
 void SelectTextSize(int size);
 
 /// Selects the style of the text drawn from now on, keeping face and size.
@@ -411,6 +456,9 @@ void SelectTextSize(int size);
 ///   together.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/SelectTextStyle.vxdraw)
+/// @verbinclude SelectTextStyle.vxdraw
+/// @image html SelectTextStyle.png
 void SelectTextStyle(int style);
 
 /// The current face.
@@ -468,6 +516,9 @@ double TypefaceLineHeight();
 ///   no font at all.
 /// - "Internal error: Text size calculation failed" when the text would
 ///   reach beyond the pixel coordinates the library can hold.
+/// @par Example (docs/reference/PutText.vxdraw)
+/// @verbinclude PutText.vxdraw
+/// @image html PutText.png
 double MeasureText(std::string text);
 
 /// Draws text at the current point in the current font and colour, and
@@ -481,6 +532,9 @@ double MeasureText(std::string text);
 ///   no font at all.
 /// - "Internal error: Text size calculation failed" when the text would
 ///   reach beyond the pixel coordinates the library can hold.
+/// @par Example (docs/reference/PutText.vxdraw)
+/// @verbinclude PutText.vxdraw
+/// @image html PutText.png
 void PutText(std::string text);
 
 // Pictures are files (uncompressed BMP, PNG, JPEG, GIF's first frame) in
@@ -506,6 +560,9 @@ void PutText(std::string text);
 ///   the library can decode: of another kind, damaged, cut short, claiming
 ///   more pixels than the file holds, or wider or higher than 16384 pixels.
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/ShowPicture.vxdraw)
+/// @verbinclude ShowPicture.vxdraw
+/// @image html ShowPicture.png
 void ShowPicture(std::string name);
 
 /// Measures a picture file's width. Works without InitGraphics, at 72
