@@ -299,7 +299,8 @@ TEST_F(VxdrawRun, OutputOptionWritesTheDrawingAtTheEndOfTheScript) {
 }
 
 TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
-  WriteFile(dir_ / "drawing.vxdraw", "InitGraphics\nStrokeLine 1 1\n");
+  // The drawing prints a result: a refusal comes before any line runs.
+  WriteFile(dir_ / "drawing.vxdraw", "InitGraphics\nStrokeLine 1 1\nPenX\n");
   WriteFile(dir_ / "plain.vxdraw", "RequestWindowSize 1 1\n");
   WriteFile(dir_ / "broken.vxdraw", "InitGraphics\nStrokeLine 1\n");
   const struct {
@@ -313,6 +314,8 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
        "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
       {"-o no/such/folder/out.png drawing.vxdraw",
        "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
+      {"-o plain.vxdraw/out.png drawing.vxdraw",
+       "vxdraw: cannot write plain.vxdraw/out.png: Not a directory\n"},
       {"-o out.png plain.vxdraw",
        "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
       {"-o out.png broken.vxdraw", "vxdraw: line 2: StrokeLine takes 2 arguments (number, number), not 1\n"},
@@ -321,6 +324,7 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
     const RunResult r = Run(c.arguments);
     EXPECT_EQ(r.status, 2) << c.arguments;
     EXPECT_EQ(r.err, c.error) << c.arguments;
+    EXPECT_EQ(r.out, "") << c.arguments;
     EXPECT_FALSE(fs::exists(dir_ / "out.png")) << c.arguments;
   }
 }

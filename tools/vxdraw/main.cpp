@@ -78,6 +78,7 @@ int main() {
     output = arguments[1];
     format = vxdraw::PictureFormatOf(output);
     if (!format) EndWithUsageError("-o " + output + ": the picture's name must end in .png or .bmp");
+    if (auto error = vxdraw::CheckPictureFolder(output)) EndWithUsageError(*error);
     arguments.erase(arguments.begin(), arguments.begin() + 2);
   }
   if (arguments.size() != 1 || arguments[0] == "-o")
