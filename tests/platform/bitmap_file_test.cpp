@@ -117,7 +117,7 @@ TEST(BitmapFile, WritesTheFormatTheNameAsksFor) {
   } cases[] = {{"plain.bmp", PictureFileFormat::Bitmap},
                {"no extension", PictureFileFormat::Bitmap},
                {"shown.png", PictureFileFormat::Png},
-               {"SHOWN.PNG", PictureFileFormat::Png},
+               {"OTHER.PNG", PictureFileFormat::Png},
                {"png", PictureFileFormat::Bitmap}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
