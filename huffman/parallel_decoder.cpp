@@ -105,7 +105,8 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
   bytes = std::min(bytes, kMostSegmentOutput * shortest / 8);
   segmentBytes = std::clamp<size_t>(bytes, 2 * kWindowBits / 8, 1 << 20);
   // The segment's own bits, the next segment's window and a few codes past it.
-  outputCapacity = static_cast<size_t>((uint64_t{segmentBytes} * 8 + kWindowBits + kPastWindowBits) / shortest);
+  outputCapacity =
+      static_cast<size_t>((uint64_t{segmentBytes} * 8 + kWindowBits + kPastWindowBits) / shortest);
 }
 
 struct ParallelDecoder::Run {
@@ -143,7 +144,8 @@ struct ParallelDecoder::Run {
         // and so before their memory goes.
         sink({});
         result.finished = chain.trueEnd != nullptr || last.how == How::ended;
-        if (result.finished) result.endBit = firstByte * 8 + (chain.trueEnd ? chain.trueEnd->after : last.pos);
+        if (result.finished)
+          result.endBit = firstByte * 8 + (chain.trueEnd ? chain.trueEnd->after : last.pos);
         return result;
       }
       carryTail(last.pos, ahead, aheadLength);
