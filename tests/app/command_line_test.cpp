@@ -148,7 +148,7 @@ TEST_F(CommandLineTest, FilesAreTheMenusBytes) {
   // Every byte value, in uneven counts, so that the code has long and short
   // words and the bit data does not end on a byte boundary.
   std::string varied;
-  for (int i = 0; i < 200000; ++i) varied += static_cast<char>((i * i + i / 7) % 251);
+  for (long i = 0; i < 200000; ++i) varied += static_cast<char>((i * i + i / 7) % 251);
   work.write("varied", varied);
   ASSERT_EQ(work.run("c\nvaried\nvaried.menu\nq\n").status, 0);
   ASSERT_EQ(work.command({"varied"}).status, 0);
