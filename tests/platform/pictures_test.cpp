@@ -243,11 +243,13 @@ std::vector<std::uint8_t> BmpHeader(std::int32_t width, std::int32_t height) {
   return b;
 }
 
-// scene.jpg with the size in its frame header changed.
-std::vector<std::uint8_t> JpegOfSize(int width, int height) {
-  std::vector<std::uint8_t> bytes = Bytes("scene.jpg");
+// `name` (a JPEG) with the size in its frame header changed, and its frame
+// marker made `marker` (0xC2 progressive, 0xC9 arithmetic-coded).
+std::vector<std::uint8_t> JpegCodedAs(const std::string& name, std::uint8_t marker, int width, int height) {
+  std::vector<std::uint8_t> bytes = Bytes(name);
   for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
-    if (bytes[at] != 0xFF || bytes[at + 1] != 0xC0) continue;
+    if (bytes[at] != 0xFF || (bytes[at + 1] != 0xC0 && bytes[at + 1] != 0xC2)) continue;
+    bytes[at + 1] = marker;
     bytes[at + 5] = static_cast<std::uint8_t>(height >> 8), bytes[at + 6] = static_cast<std::uint8_t>(height);
     bytes[at + 7] = static_cast<std::uint8_t>(width >> 8), bytes[at + 8] = static_cast<std::uint8_t>(width);
     break;
@@ -267,7 +269,7 @@ TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
       {"BMP of 3 x INT_MIN", BmpHeader(3, INT32_MIN)},
       {"BMP beyond the side limit", BmpHeader(16385, -1)},
       {"84-byte PNG of 16384 x 16384", Bytes("claims_too_much.png")},
-      {"1809-byte JPEG of 16000 x 16000", JpegOfSize(16000, 16000)},
+      {"1809-byte JPEG of 16000 x 16000", JpegCodedAs("scene.jpg", 0xC0, 16000, 16000)},
   };
   for (const auto& c : claims) {
     Picture picture;
@@ -294,20 +296,6 @@ TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
     }
     EXPECT_EQ(DecodeWith(bytes, PictureLimits{40, 40 * 30}, picture), DecodeResult::Decoded) << scene.name;
   }
-}
-
-// `name` (a JPEG) with the size in its frame header changed, and its frame
-// marker made `marker` (0xC2 progressive, 0xC9 arithmetic-coded).
-std::vector<std::uint8_t> JpegCodedAs(const std::string& name, std::uint8_t marker, int width, int height) {
-  std::vector<std::uint8_t> bytes = Bytes(name);
-  for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
-    if (bytes[at] != 0xFF || (bytes[at + 1] != 0xC0 && bytes[at + 1] != 0xC2)) continue;
-    bytes[at + 1] = marker;
-    bytes[at + 5] = static_cast<std::uint8_t>(height >> 8), bytes[at + 6] = static_cast<std::uint8_t>(height);
-    bytes[at + 7] = static_cast<std::uint8_t>(width >> 8), bytes[at + 8] = static_cast<std::uint8_t>(width);
-    break;
-  }
-  return bytes;
 }
 
 // Every format and coding is held to one bound in decoded pixels for the
