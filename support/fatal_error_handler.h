@@ -1,9 +1,11 @@
 // A way for in-process harnesses (fuzz targets, test drivers) to outlive a
 // refusal that ends a program: a handler that FatalError calls first, on the
 // thread that installed it. The handler is meant to leave by throwing; if it
-// returns, FatalError goes on as usual. Programs do not install one, so
-// for them FatalError ends the process; vxdraw --watch is the exception, a
-// refusal there ends only the run of the script.
+// returns, FatalError goes on as usual. The compactor's command line installs
+// one around the coding of each file, so that a failed file is reported and
+// the next one goes on, and vxdraw --watch one around each run of the
+// script, so that a refused call ends only that run; elsewhere FatalError
+// ends the process.
 #pragma once
 
 #include <string>

@@ -14,11 +14,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/vxdraw/command_line.h"
 #include "tools/vxdraw/graphics_operations.h"
 #include "tools/vxdraw/picture_output.h"
+#include "tools/vxdraw/script_line.h"
 #include "tools/vxdraw/script_runner.h"
 #include "tools/vxdraw/watched_run.h"
 #include "vx/support.h"
@@ -27,13 +29,14 @@ namespace {
 
 [[noreturn]] void EndWithUsageError(const std::string& message) {
   std::cout.flush();
-  std::cerr << "vxdraw: " << message << std::endl;
+  std::cerr << "vxdraw: " << vxdraw::EscapeControlBytes(message) << std::endl;
   std::exit(2);
 }
 
 // Runs one line; a line that does not parse ends the program.
 void RunScriptLine(vxdraw::ScriptRunner& runner, const std::string& line, long lineNumber) {
-  if (auto error = runner.RunLine(line, std::cout))
+  const std::string_view text = lineNumber == 1 ? vxdraw::WithoutByteOrderMark(line) : line;
+  if (auto error = runner.RunLine(text, std::cout))
     EndWithUsageError("line " + std::to_string(lineNumber) + ": " + *error);
 }
 
@@ -76,6 +79,8 @@ int main() {
   vxdraw::Invocation invocation;
   if (auto error = vxdraw::ReadInvocation(vxdraw::ProgramArguments(), invocation)) EndWithUsageError(*error);
   const std::string& output = invocation.output;
+  if (invocation.format)
+    if (auto error = vxdraw::CheckPictureFolder(output)) EndWithUsageError(*error);
 
   if (invocation.watch) {
     std::optional<vxdraw::WatchedPicture> picture;

@@ -15,6 +15,7 @@
 #include "platform/file_watch.h"
 #include "support/fatal_error_handler.h"
 #include "tools/vxdraw/graphics_operations.h"
+#include "tools/vxdraw/script_line.h"
 #include "tools/vxdraw/script_runner.h"
 #include "vx/graphics.h"
 
@@ -113,7 +114,8 @@ RunOutcome RunOnce(WatchedOperations& operations, const std::string& text) {
   const std::vector<std::string> lines = LinesOf(text);
   std::vector<ScriptRunner::Call> calls(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (auto error = operations.Runner().ParseLine(lines[i], calls[i]))
+    if (auto error =
+            operations.Runner().ParseLine(i == 0 ? WithoutByteOrderMark(lines[i]) : lines[i], calls[i]))
       return {RunEnd::Failed, "line " + std::to_string(i + 1) + ": " + *error};
 
   operations.StartRun();
@@ -138,9 +140,10 @@ std::optional<std::string> ReadScript(const std::string& path, std::string& text
 }
 
 void Report(const std::string& message, bool windowOpen) {
+  const std::string text = "vxdraw: " + EscapeControlBytes(message);
   std::cout.flush();
-  std::cerr << "vxdraw: " << message << std::endl;
-  if (windowOpen) SetGraphicsTitle("vxdraw: " + message);
+  std::cerr << text << std::endl;
+  if (windowOpen) SetGraphicsTitle(text);
 }
 
 // Waits until the file changed since the run began.
