@@ -1,6 +1,7 @@
 #include "background_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "test_files.h"
+#include "test_paths.h"
 
 extern char** environ;
 
@@ -82,3 +84,14 @@ bool BackgroundProgram::WaitForEnd(double seconds) {
 
 std::string BackgroundProgram::Output() const { return ReadFile(folder_ / "stdout.txt"); }
 std::string BackgroundProgram::Errors() const { return ReadFile(folder_ / "stderr.txt"); }
+
+std::string PlainVxdrawPicture(const std::filesystem::path& folder, const std::string& script) {
+  std::filesystem::create_directories(folder);
+  WriteFile(folder / "script.vxdraw", script);
+  std::filesystem::remove(folder / "plain.png");
+  BackgroundProgram plain;
+  EXPECT_TRUE(plain.Start(BuiltProgram("vxdraw"), {"-o", "plain.png", "script.vxdraw"}, folder, {"DISPLAY"}));
+  EXPECT_TRUE(plain.WaitForEnd(60));
+  EXPECT_EQ(plain.EndStatus(), 0) << plain.Errors();
+  return ReadFile(folder / "plain.png");
+}

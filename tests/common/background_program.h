@@ -38,3 +38,8 @@ class BackgroundProgram {
   int endStatus_ = -1;
   std::filesystem::path folder_;
 };
+
+// The PNG that a plain run of `vxdraw -o` writes for `script`, without a
+// display, in `folder` (made if need be); empty, and a test failure, when
+// the run fails.
+std::string PlainVxdrawPicture(const std::filesystem::path& folder, const std::string& script);

@@ -68,18 +68,7 @@ class VxdrawWatch : public ::testing::Test {
   void SetUp() override { dir_ = FreshTestFolder("vxdraw_watch"); }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The PNG a plain run of `script` writes.
-  std::string PlainPicture(const std::string& script) {
-    const fs::path folder = dir_ / "plain";
-    fs::create_directories(folder);
-    WriteFile(folder / "script.vxdraw", script);
-    BackgroundProgram plain;
-    EXPECT_TRUE(
-        plain.Start(BuiltProgram("vxdraw"), {"-o", "plain.png", "script.vxdraw"}, folder, {"DISPLAY"}));
-    EXPECT_TRUE(plain.WaitForEnd(60));
-    EXPECT_EQ(plain.EndStatus(), 0) << plain.Errors();
-    return ReadFile(folder / "plain.png");
-  }
+  std::string PlainPicture(const std::string& script) { return PlainVxdrawPicture(dir_ / "plain", script); }
 
   // Saves the script as an editor does: a new file renamed over the old.
   void Save(const std::string& script) {

@@ -61,14 +61,8 @@ class VxdrawWatchWindow : public ::testing::Test {
 
   // The drawing a plain run of `script` makes, without a display.
   std::optional<raster::Bitmap> PlainDrawing(const std::string& script) {
-    const fs::path folder = dir_ / "plain";
-    fs::create_directories(folder);
-    WriteFile(folder / "script.vxdraw", script);
-    BackgroundProgram plain;
-    EXPECT_TRUE(
-        plain.Start(BuiltProgram("vxdraw"), {"-o", "plain.png", "script.vxdraw"}, folder, {"DISPLAY"}));
-    EXPECT_TRUE(plain.WaitForEnd(60));
-    return DecodeImage(ReadFileBytes(folder / "plain.png"));
+    const std::string png = PlainVxdrawPicture(dir_ / "plain", script);
+    return DecodeImage(std::vector<std::uint8_t>(png.begin(), png.end()));
   }
 
   void Save(const std::string& script) {
