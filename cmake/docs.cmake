@@ -18,6 +18,9 @@ set(VX_REFERENCE_PICTURES
   StrokeLine StrokeArc StrokeEllipseArc StartFilledRegion EnableEraseMode EnableXORMode UseColor
   SelectTypeface SelectTextSize SelectTextStyle PutText ShowPicture SaveGraphicsState)
 set(VX_GALLERY_PICTURES clock chart arc_pattern animation_strip)
+# Photographs of the window on a display (cmake/menu_picture.sh), not
+# drawings: the window's menus.
+set(VX_REFERENCE_SCREENSHOTS GraphicsMenu)
 set(VX_DOCS_PICTURES ${CMAKE_BINARY_DIR}/docs/pictures)
 
 if(DOXYGEN_EXECUTABLE)
@@ -51,6 +54,30 @@ if(VX_BUILD_DOCS)
       list(APPEND drawn ${picture})
     endforeach()
   endforeach()
+  # The menus need a display: a private Xvfb, where the tools for it are.
+  find_program(VX_XVFB Xvfb)
+  find_program(VX_XDOTOOL xdotool)
+  find_program(VX_IMPORT import)
+  find_program(VX_CONVERT convert)
+  find_program(VX_XWININFO xwininfo)
+  foreach(name ${VX_REFERENCE_SCREENSHOTS})
+    set(script ${CMAKE_SOURCE_DIR}/docs/reference/${name}.vxdraw)
+    set(picture ${VX_DOCS_PICTURES}/reference/${name}.png)
+    if(VX_XVFB AND VX_XDOTOOL AND VX_IMPORT AND VX_CONVERT AND VX_XWININFO)
+      add_custom_command(OUTPUT ${picture}
+        COMMAND ${CMAKE_SOURCE_DIR}/cmake/menu_picture.sh $<TARGET_FILE:vxdraw> ${script} ${picture}
+        DEPENDS vxdraw ${script} ${CMAKE_SOURCE_DIR}/cmake/menu_picture.sh
+        COMMENT "Photographing docs/reference/${name}.vxdraw on a private X server"
+        VERBATIM)
+    else()
+      message(STATUS "docs: no Xvfb, xdotool or ImageMagick; ${name}.png is the one kept in docs/reference")
+      add_custom_command(OUTPUT ${picture}
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/reference/${name}.png ${picture}
+        DEPENDS ${CMAKE_SOURCE_DIR}/docs/reference/${name}.png
+        VERBATIM)
+    endif()
+    list(APPEND drawn ${picture})
+  endforeach()
   add_custom_target(docs_pictures DEPENDS ${drawn})
 
   add_custom_target(docs
@@ -67,7 +94,7 @@ endif()
 # installed with the manual pages: a reader of the installed library sees
 # what each operation draws.
 install(FILES docs/reference.md docs/gallery.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT library)
-foreach(name ${VX_REFERENCE_PICTURES})
+foreach(name ${VX_REFERENCE_PICTURES} ${VX_REFERENCE_SCREENSHOTS})
   install(FILES docs/reference/${name}.png docs/reference/${name}.vxdraw
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/reference COMPONENT library)
 endforeach()

@@ -51,6 +51,8 @@
 ///   links vx::vx without vx::program).
 /// - "Internal error: Can't create offscreen bitmap" when there is no
 ///   memory for the drawing surface.
+/// @par The window's menus (docs/reference/GraphicsMenu.vxdraw)
+/// @image html GraphicsMenu.png
 void InitGraphics();
 
 /// Asks for the size of the drawing. Works without InitGraphics, and only

@@ -37,6 +37,13 @@ std::vector<std::string> Names(const char* list) {
 }
 const std::vector<std::string> kReference = Names(VX_REFERENCE_PICTURES);
 const std::vector<std::string> kGallery = Names(VX_GALLERY_PICTURES);
+// Photographs of the window: the window tests compare them.
+const std::vector<std::string> kScreenshots = Names(VX_REFERENCE_SCREENSHOTS);
+
+std::vector<std::string> Both(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
 
 // Operations that draw nothing of their own, or whose drawing is the
 // whole surface (InitGraphics clears it): the reference has no picture
@@ -120,7 +127,8 @@ TEST_F(DocsPictures, EachScriptDrawsThePictureTheDocsShow) {
 }
 
 TEST_F(DocsPictures, TheBuildDrawsEveryScriptOfTheFolders) {
-  for (const auto& [folder, names] : {std::pair{"reference", kReference}, std::pair{"gallery", kGallery}}) {
+  for (const auto& [folder, names] :
+       {std::pair{"reference", Both(kReference, kScreenshots)}, std::pair{"gallery", kGallery}}) {
     std::set<std::string> scripts;
     for (const auto& entry : fs::directory_iterator(kSource / "docs" / folder))
       if (entry.path().extension() == ".vxdraw") scripts.insert(entry.path().stem().string());
@@ -132,7 +140,7 @@ TEST_F(DocsPictures, TheBuildDrawsEveryScriptOfTheFolders) {
 TEST_F(DocsPictures, TheDocumentsShowEachScriptAndItsPicture) {
   const std::string reference = ReadFile(kSource / "docs/reference.md");
   const std::string header = ReadFile(kSource / "include/vx/graphics.h");
-  for (const std::string& name : kReference) {
+  for (const std::string& name : Both(kReference, kScreenshots)) {
     const std::string script = ReadFile(kSource / "docs/reference" / (name + ".vxdraw"));
     EXPECT_NE(reference.find("```\n" + script + "```\n"), std::string::npos)
         << "docs/reference.md does not show docs/reference/" << name << ".vxdraw as it is";

@@ -129,8 +129,10 @@ TEST_F(VxdrawWatchWindow, PointerWaitWorksAndAChangeWhileItWaitsStartsTheScriptO
   EXPECT_TRUE(WindowShows(arcsLine)) << watch_.Errors();
   RunShell("xdotool mouseup 1");
 
-  // Waits again after the save; the next save comes while it waits.
-  Save(kArcsAwaitLine + "# the same drawing, saved again\n");
+  // Waits again after the save (for the release first: the window may not
+  // have seen it yet when the run starts); the next save comes while it
+  // waits.
+  Save(std::string(kArcs) + "AwaitPointerRelease\nAwaitPointerPress\nStrokeLine 1 -0.5\n");
   ASSERT_TRUE(WindowShows(arcs)) << watch_.Errors();
   Save(kSquare);
   EXPECT_TRUE(WindowShows(square)) << watch_.Errors();

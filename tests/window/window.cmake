@@ -15,6 +15,7 @@ vx_add_test(window_tests
   ${CMAKE_CURRENT_LIST_DIR}/program_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guide_mouse_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw_watch_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menu_picture_test.cpp
   NEEDS window_probe guide_mouse vxdraw
   LABELS threads)
 target_compile_definitions(window_tests PRIVATE

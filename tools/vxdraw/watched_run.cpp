@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -156,9 +157,10 @@ void WaitForChange() {
 
 std::optional<std::string> WatchScript(const std::string& script,
                                        const std::optional<WatchedPicture>& picture) {
+  auto opened = std::make_unique<platform::FileWatch>(script);
+  if (!opened->Failure().empty()) return "--watch " + script + ": " + opened->Failure();
   // Never destroyed: the program ends while the watcher waits on it.
-  auto* watch = new platform::FileWatch(script);
-  if (!watch->Failure().empty()) return "--watch " + script + ": " + watch->Failure();
+  platform::FileWatch* watch = opened.release();
   graphics::SetWaitEnder(RunToBeLeft);
   support::SetFatalErrorHandler(ThrowRefusal);
   std::thread([watch, script] {
