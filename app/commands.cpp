@@ -10,6 +10,7 @@
 #include "app/input_spool.h"
 #include "app/output_link.h"
 #include "app/output_spool.h"
+#include "app/refused_resources.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
 #include "vx/support.h"
@@ -73,10 +74,13 @@ void CompressFile() {
   OutputLink outputLink(name);
   std::cout << "Compressing (this may take a while)..." << std::flush;
 
-  if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Compression failed.", "input file", true);
-  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteCompressedFile);
-  encoding.compress(input, spool.stream());
-  std::int64_t outputSize = spool.finish();
+  std::int64_t outputSize = 0;
+  EndOnRefusedResources("Compression failed.", output, [&] {
+    if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Compression failed.", "input file", true);
+    OutputSpool spool(output, outputLink.regularFile(), kCannotWriteCompressedFile);
+    encoding.compress(input, spool.stream());
+    outputSize = spool.finish();
+  });
   // compress read the input to its end exactly once more after counting it,
   // and made sure both passes read the same number of bytes.
   std::int64_t inputSize = BytesRead(input);
@@ -103,12 +107,15 @@ void DecompressFile() {
   std::cout << "Decompressing (this may take a while)...." << std::flush;
 
   // Only for the statistics: the length of a pipe is known once it has ended.
-  if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Decompression failed.", "compressed file", false);
-  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteUncompressedFile);
-  encoding.decompress(input, spool.stream());
+  std::int64_t outputSize = 0;
+  EndOnRefusedResources("Decompression failed.", output, [&] {
+    if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Decompression failed.", "compressed file", false);
+    OutputSpool spool(output, outputLink.regularFile(), kCannotWriteUncompressedFile);
+    encoding.decompress(input, spool.stream());
+    outputSize = spool.finish();
+  });
   // Both files are closed before " done." so that a failing close is still
   // reported as a failure.
-  std::int64_t outputSize = spool.finish();
   std::int64_t inputSize = FileLength(input);
   input.close();
   output.close();

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/menu.h"
+#include "app/refused_resources.h"
 
 int main() {
   std::cout << "Welcome to VX240 Compactor(tm)!" << std::endl;
@@ -9,7 +10,8 @@ int main() {
   std::cout << "Any file can be compressed by this method, often with substantial" << std::endl;
   std::cout << "savings. Decompression will faithfully reproduce the original." << std::endl;
   std::cout << std::endl;
-  MenuLoop();
+  // The commands name their own failure; this catches the rest.
+  EndOnRefusedResources("The compactor failed.", std::cout, MenuLoop);
   std::cout << std::endl;
   std::cout << "Good bye!" << std::endl;
   return 0;

@@ -94,6 +94,7 @@ ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const Pie
   for (Segment& segment : segments) segment.marks.assign(kWindowBits / 64 + 2, 0);
 
   InputBuffer buffers[2];
+  PiecesInUse inUse(sink);
   auto readInto = [&](InputBuffer& buffer) {
     buffer.memory.resize(std::max(buffer.memory.size(), kTailRoom + roundRead + kPadding));
     size_t got = source(buffer.memory.data() + kTailRoom, roundRead);
@@ -148,22 +149,32 @@ ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const Pie
         self.endsInWindow.clear();
         uint64_t windowLimit = std::min(self.begin + kWindowBits, self.end);
         int symbol = 0;
-        while (decoder.pos < windowLimit) {
-          if (decoder.out == decoder.outEnd) break;
-          uint64_t before = decoder.pos;
-          symbol = decoder.next();
-          if (symbol < 0) break;
-          if (symbol == END_SYMBOL) {
-            self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
-            continue;
+        // The segment before waits for the window: it is given out also
+        // when noting an end fails for want of memory.
+        auto giveOutWindow = [&] {
+          self.windowEnd = decoder.pos;
+          self.windowRound.store(round, std::memory_order_release);
+          self.windowRound.notify_all();
+        };
+        try {
+          while (decoder.pos < windowLimit) {
+            if (decoder.out == decoder.outEnd) break;
+            uint64_t before = decoder.pos;
+            symbol = decoder.next();
+            if (symbol < 0) break;
+            if (symbol == END_SYMBOL) {
+              self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
+              continue;
+            }
+            *decoder.out++ = static_cast<unsigned char>(symbol);
+            uint64_t k = decoder.pos - self.begin;
+            self.marks[k >> 6] |= uint64_t{1} << (k & 63);
           }
-          *decoder.out++ = static_cast<unsigned char>(symbol);
-          uint64_t k = decoder.pos - self.begin;
-          self.marks[k >> 6] |= uint64_t{1} << (k & 63);
+        } catch (...) {
+          giveOutWindow();
+          throw;
         }
-        self.windowEnd = decoder.pos;
-        self.windowRound.store(round, std::memory_order_release);
-        self.windowRound.notify_all();
+        giveOutWindow();
         if (symbol < 0) return dataEnds();
         if (decoder.out == decoder.outEnd && decoder.pos < windowLimit) return finish(How::stopped);
       }
@@ -211,7 +222,12 @@ ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const Pie
     size_t aheadLength = 0;
     bool aheadFinal = final;
     if (!final) {
-      aheadLength = readInto(ahead);
+      try {
+        aheadLength = readInto(ahead);
+      } catch (...) {
+        pool.drain();  // the segments use this frame's memory
+        throw;
+      }
       aheadFinal = aheadLength < roundRead;
     }
     pool.wait();
