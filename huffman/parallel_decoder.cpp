@@ -103,7 +103,9 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
   // gives, and a run of the shortest code gives the most.
   size_t shortest = static_cast<size_t>(std::max(1, tables.shortest));
   bytes = std::min(bytes, kMostSegmentOutput * shortest / 8);
-  segmentBytes = std::clamp<size_t>(bytes, 2 * kWindowBits / 8, 1 << 20);
+  // A segment shorter than the window has its whole length as window (tests
+  // and fuzzing ask for segments of a few bytes).
+  segmentBytes = std::clamp<size_t>(bytes, kOverlap, 1 << 20);
   // The segment's own bits, the next segment's window and a few codes past it.
   outputCapacity =
       static_cast<size_t>((uint64_t{segmentBytes} * 8 + kWindowBits + kPastWindowBits) / shortest);
