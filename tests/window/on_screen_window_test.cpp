@@ -242,10 +242,17 @@ TEST_F(OnScreenWindowTest, PointerQueriesFollowTheMouse) {
 TEST_F(OnScreenWindowTest, BoxesFromOtherThreadsTakeTurnsOnTheWindowThread) {
   platform::MessageBoxStyle style;
   style.icon = platform::MessageBoxIcon::Information;
-  std::thread first([&] { platform::ShowMessageBox("one", "First box", style); });
+  // Boxes that the person asked for: the test's own streams are pipes.
+  std::thread first([&] {
+    platform::AnsweringThePerson asked;
+    platform::ShowMessageBox("one", "First box", style);
+  });
   unsigned long box = WaitForWindow("^First box$");
   ASSERT_NE(box, 0u);
-  std::thread second([&] { platform::ShowMessageBox("two", "Second box", style); });
+  std::thread second([&] {
+    platform::AnsweringThePerson asked;
+    platform::ShowMessageBox("two", "Second box", style);
+  });
   EXPECT_EQ(WaitForWindow("^Second box$", 0.5), 0u);
   // The window keeps answering while a box is open.
   UseColor("Black");
