@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -40,5 +42,13 @@ bool WriteAllToFile(int fd, const void* bytes, std::size_t length);
 // descriptor's own position stays here and is undefined on Windows: seek it
 // before reading through it again.
 std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offset);
+
+// Writes `bytes` as the whole file `path`: into a new file beside it that
+// then takes the name, so that a failure leaves an earlier file of that name
+// as it was and never half a file. A device, a pipe or a symbolic link is
+// written through instead. Nothing, or the reason of the failure as the
+// system words it ("No such file or directory").
+std::optional<std::string> WriteFileReplacing(const std::string& path,
+                                              const std::vector<std::uint8_t>& bytes);
 
 }  // namespace platform
