@@ -222,8 +222,12 @@ TEST_F(BoxRuleTest, BoxWaitsOnlyWhereSomeoneCanAnswerIt) {
       int status = probe.Wait(20s);
       EXPECT_TRUE(ExitedWith(status, 255)) << "the program waited for a box nobody sees: " << status;
       if (c.streams != Streams::NullDevice) {
-        // The message on standard error alone, once, and no box's text.
-        EXPECT_EQ(probe.Said(), "ready\nError: probe gives up\n");
+        // The message on standard error alone, once, and no box's text (a
+        // sanitizer's leak summary may follow it in those builds).
+        const std::string said = probe.Said();
+        EXPECT_EQ(said.rfind("ready\nError: probe gives up\n", 0), 0u) << said;
+        EXPECT_EQ(said.find("Error!"), std::string::npos) << said;
+        EXPECT_EQ(said.find("gives up", said.find("gives up") + 1), std::string::npos) << said;
       }
       continue;
     }
