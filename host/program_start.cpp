@@ -17,6 +17,9 @@ namespace {
 
 std::atomic<int> leakMessageShown{0};
 
+// The status of a run whose start-up failed, that of a fatal error (-1).
+constexpr int kStartUpFailedStatus = 255;
+
 constexpr int kAdvancedHeapFlags = kHeapTrackAllocations | kHeapCheckAlways | kHeapLeakCheckAtExit;
 
 constexpr const char* kSymbolNote =
@@ -39,6 +42,15 @@ void FinishRun() {
 
 }  // namespace
 
+std::string CommandTail(int argc, char** argv) {
+  std::string commandTail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandTail += ' ';
+    commandTail += argv[i];
+  }
+  return commandTail;
+}
+
 int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   if (commandTail == "/advanced") {
     SetDebugHeapDumpClient(LeakReportHook);
@@ -57,7 +69,8 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
     style.icon = platform::MessageBoxIcon::Warning;
     platform::ShowMessageBox("ZIZar environment cannot initialize properly.  The program cannot run.",
                              "ZIZar application", style);
-    return 0;
+    // Not 0: a script must not take the work for done.
+    return kStartUpFailedStatus;
   }
   platform::WriteDebugOutput(kSymbolNote);
   BeginClientBlocks();

@@ -21,6 +21,24 @@ bool NameTheSameFile(const std::string& first, const std::string& second);
 // True when `name` is a folder.
 bool IsFolder(const std::string& name);
 
+// Standard input or output as the streams, which open files by name, reach
+// them.
+struct StandardStream {
+  std::string name;  // "" where the system has no name for it
+  bool terminal = false;
+  bool regularFile = false;  // opened by name, standard output is appended to
+  // False for a regular file whose descriptor does not stand where its name
+  // would go on from: standard input not at its start, standard output not
+  // at its end.
+  bool inPlace = true;
+};
+StandardStream StandardInput();
+StandardStream StandardOutput();
+StandardStream StandardError();
+
+// The name of the device that takes any bytes and keeps none.
+const char* DiscardingDeviceName();
+
 // A new, empty file in $TMPDIR (else the system's folder for temporary files),
 // open for reading and writing in binary mode, that no other program finds by
 // name; -1 if none can be made. It is gone once it is closed, at the latest

@@ -15,14 +15,26 @@ namespace compactor_test {
 
 std::string FifosUnavailable() { return "Windows has no FIFOs"; }
 std::string ReadFaultsUnavailable() { return "the read-failure injector needs LD_PRELOAD"; }
+std::string ThreadFaultsUnavailable() { return "the thread-start injector needs LD_PRELOAD"; }
+std::string MemoryFaultsUnavailable() { return "the memory-request injector needs LD_PRELOAD"; }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
-  windows_run::ProgramLaunch launch;
-  launch.program = BuiltProgram("compactor");
-  launch.input = answers;
-  launch.folder = filesDir;
-  launch.environment = environment;
-  const windows_run::ProgramOutcome outcome = windows_run::RunProgram(launch);
+  return launch({}, answers, environment);
+}
+
+RunResult WorkFolder::command(const std::vector<std::string>& arguments, const std::string& input) const {
+  return launch(arguments, input, {});
+}
+
+RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const std::string& answers,
+                             const std::vector<std::string>& environment) const {
+  windows_run::ProgramLaunch request;
+  request.program = BuiltProgram("compactor");
+  request.arguments = arguments;
+  request.input = answers;
+  request.folder = filesDir;
+  request.environment = environment;
+  const windows_run::ProgramOutcome outcome = windows_run::RunProgram(request);
   if (!outcome.failure.empty()) throw std::runtime_error(outcome.failure);
   RunResult result;
   result.out = outcome.out;
@@ -40,6 +52,9 @@ std::vector<std::string> ReadFaults(const WorkFolder&, const std::vector<std::st
                                     long long) {
   return {};
 }
+
+std::vector<std::string> ThreadStartFaults(int) { return {}; }
+std::vector<std::string> MemoryFaults(long long) { return {}; }
 
 FifoWriter::FifoWriter(const WorkFolder&, const std::string&, const std::string&, const std::string&)
     : child(-1) {
