@@ -10,8 +10,8 @@
 #include "graphics/graphics_state.h"
 #include "graphics/window_thread.h"
 #include "host/graphics_link.h"
-#include "platform/bitmap_file.h"
 #include "platform/message_box.h"
+#include "platform/picture_encoder.h"
 #include "platform/system_info.h"
 #include "vx/graphics.h"
 #include "vx/host.h"
@@ -141,7 +141,7 @@ void SavePictureFile() {
   request.askBeforeOverwriting = true;
   std::optional<std::string> path = State().graphicsWindow->ChooseSaveFile(request);
   if (!path) return;
-  if (!platform::WriteBitmapFile(*path, CopySurfaceBitmap())) {
+  if (platform::WritePictureFile(*path, CopySurfaceBitmap())) {
     platform::MessageBoxStyle style;
     style.icon = platform::MessageBoxIcon::Error;
     platform::ShowMessageBox("Error writing to file.", "ZIZar application", style);
@@ -226,7 +226,7 @@ void SaveGraphicsPicture(std::string path) {
   LibraryAccess library;
   RequireGraphics();
   std::string file(path.c_str());
-  if (!platform::WriteBitmapFile(file, CopySurfaceBitmap())) {
+  if (platform::WritePictureFile(file, CopySurfaceBitmap())) {
     FatalError("SaveGraphicsPicture: cannot write the file " + file + ".");
   }
 }

@@ -1,6 +1,7 @@
 # The console host: process entry, switches, console set-up, the debug heap
 # of "/advanced", information boxes.
 target_sources(vx_host PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/command_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/console_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/debug_heap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entry.cpp
@@ -11,3 +12,11 @@ target_sources(vx_host PRIVATE
 # A program's own `int main()` becomes __real_main; the host's __wrap_main
 # (host/entry.cpp) is what the C runtime calls.
 target_link_options(vx_program INTERFACE -Wl,--wrap=main)
+
+# A program that is also a command links vx_command (host/command_host.h):
+# its entry is an object of its own, so it stands in for host/entry.cpp.
+add_library(vx_command_entry OBJECT ${CMAKE_CURRENT_LIST_DIR}/command_entry.cpp)
+target_link_libraries(vx_command_entry PRIVATE vx_host_internals)
+add_library(vx_command INTERFACE)
+target_link_libraries(vx_command INTERFACE $<TARGET_OBJECTS:vx_command_entry> vx_host)
+target_link_options(vx_command INTERFACE -Wl,--wrap=main)

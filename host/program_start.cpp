@@ -40,6 +40,15 @@ void FinishRun() {
 
 }  // namespace
 
+std::string CommandTail(int argc, char** argv) {
+  std::string commandTail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandTail += ' ';
+    commandTail += argv[i];
+  }
+  return commandTail;
+}
+
 int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   // Whatever is written first (the "/version" text, a set-up failure's box
   // on a redirected standard error) ends its lines as all later output does.

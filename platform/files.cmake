@@ -8,3 +8,4 @@ else()
     ${CMAKE_CURRENT_LIST_DIR}/files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/held_file.cpp)
 endif()
+target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/replaced_file.cpp)

@@ -1,5 +1,7 @@
 # Pictures: libpng, libjpeg-turbo and giflib decode their formats; BMP has a
-# reader of its own. libpng also writes the PNGs of the clipboard and vxdraw.
+# reader of its own. libpng also writes the PNGs of the clipboard and of the
+# saved pictures (picture_encoder.cpp: a PNG or a bitmap file, as the name
+# asks).
 # The Windows build links the same libraries, built for it from Debian's
 # sources by scripts/build-windows-deps.sh; only the reading of a picture
 # file differs there, by its system calls.
@@ -18,5 +20,6 @@ target_sources(vx_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/png_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/jpeg_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif_decoder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/png_encoder.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/png_encoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_encoder.cpp)
 target_link_libraries(vx_platform PRIVATE PNG::PNG JPEG::JPEG GIF::GIF)

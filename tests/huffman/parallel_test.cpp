@@ -160,6 +160,19 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
   }
 }
 
+TEST(ParallelCodec, ALongRunOfOneByteValueKeepsTheInputHeldWithinAFewRounds) {
+  // A run of 1-bit codes gives eight bytes for each byte of bit data: the
+  // segments there must not stop for want of output room and leave the rest
+  // of the round, and the rounds after it, to pile up.
+  for (const std::string& after : {RandomBytes(16 << 20, 45), EnglishLikeText(16 << 20, 46)}) {
+    std::string plain = std::string(16 << 20, '\0') + after;
+    Decoded decoded = Decode(Encoding::compressBytes(plain, 1), SIZE_MAX, {3, 0});
+    EXPECT_TRUE(decoded.finished);
+    ASSERT_TRUE(decoded.bytes == plain);
+    EXPECT_LE(decoded.details.largestInput, 3 * decoded.details.roundBytes);
+  }
+}
+
 TEST(ParallelCodec, CodesOfMoreThan30BitsAcrossSegmentEnds) {
   // Counts 1, 2, 3, 5, ... give codes of up to 40 bits; the bit data (which
   // need not match the counts) holds only codes of 30 bits or more, so
@@ -311,6 +324,32 @@ TEST_P(ParallelFiles, DataThatEndsInTheFirstOrLastSegmentFailsAsTheSingleThreade
     EXPECT_EQ(restored[1], restored[0]) << cut;
     EXPECT_EQ(restored[1], plain.substr(0, restored[1].size())) << cut;
     EXPECT_GT(restored[1].size(), cut) << cut;
+  }
+}
+
+// Lets only `starts` codec threads start while it lives.
+class ThreadStartLimit {
+ public:
+  explicit ThreadStartLimit(int starts) { LimitCodecThreadStarts(starts); }
+  ~ThreadStartLimit() { LimitCodecThreadStarts(-1); }
+  ThreadStartLimit(const ThreadStartLimit&) = delete;
+  ThreadStartLimit& operator=(const ThreadStartLimit&) = delete;
+};
+
+// The system refuses threads past a few (no memory for their stacks, a
+// thread limit): the work goes on, on the threads that started or on the
+// caller's alone, and gives the bytes of one thread.
+TEST_P(ParallelFiles, ThreadsThatCannotStartLeaveTheWorkToThoseThatDid) {
+  std::string plain = EnglishLikeText(3 * kParallelCompressFrom + 7, 45);
+  std::string reference = PackedInMemory(plain);
+  for (int starts : {0, 1, 2, 3}) {
+    ThreadStartLimit limit(starts);
+    ASSERT_EQ(compressed(plain), reference) << starts << " threads started";
+    ASSERT_EQ(decompressed(reference), plain) << starts << " threads started";
+    ASSERT_EQ(Encoding::compressBytes(plain, GetParam()), reference) << starts << " threads started";
+    Decoded decoded = Decode(reference, reference.size(), {GetParam(), 20000});
+    EXPECT_TRUE(decoded.finished) << starts << " threads started";
+    ASSERT_EQ(decoded.bytes, plain) << starts << " threads started";
   }
 }
 
