@@ -18,6 +18,9 @@ namespace {
 
 std::atomic<int> leakMessageShown{0};
 
+// The status of a run whose start-up failed, that of a fatal error (-1).
+constexpr int kStartUpFailedStatus = 255;
+
 constexpr int kAdvancedHeapFlags = kHeapTrackAllocations | kHeapCheckAlways | kHeapLeakCheckAtExit;
 
 constexpr const char* kSymbolNote =
@@ -70,7 +73,8 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
     style.icon = platform::MessageBoxIcon::Warning;
     platform::ShowMessageBox("ZIZar environment cannot initialize properly.  The program cannot run.",
                              "ZIZar application", style);
-    return 0;
+    // Not 0: a script must not take the work for done.
+    return kStartUpFailedStatus;
   }
   platform::WriteDebugOutput(kSymbolNote);
   BeginClientBlocks();
