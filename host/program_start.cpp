@@ -7,6 +7,7 @@
 #include "host/console_host.h"
 #include "host/debug_heap.h"
 #include "host/host_start.h"
+#include "platform/console.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
@@ -52,6 +53,9 @@ std::string CommandTail(int argc, char** argv) {
 }
 
 int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
+  // Whatever is written first (the "/version" text, a set-up failure's box
+  // on a redirected standard error) ends its lines as all later output does.
+  platform::SetStandardStreamLineEnds();
   if (commandTail == "/advanced") {
     SetDebugHeapDumpClient(LeakReportHook);
     SetDebugHeapFlags(kAdvancedHeapFlags);

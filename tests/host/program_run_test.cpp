@@ -118,16 +118,14 @@ TEST(VersionSwitch, OnlyTheWholeCommandLineShowsTheInformationBox) {
   ChildResult run = RunOnPipes(kProbe, {"/version"}, "hello\n");
   EXPECT_EQ(run.out, "");  // no console, no main
   EXPECT_TRUE(ExitedWith(run, 0));
-#if defined(_WIN32)
-  std::cout << "[ SKIPPED  ] the box's text: on Windows the information box is a window of its own, not "
-               "standard error\n";
-#else
+  // With standard error redirected the box's text goes there, with the same
+  // line ends as all other redirected output on every system.
   ASSERT_EQ(run.err.rfind("VX Library info: VX Libraries for PCs running Microsoft Windows\n", 0), 0u)
       << run.err;
   EXPECT_NE(run.err.find("\n\nversion information:\nVX Libraries version 0.10cpp (internal)\n"
                          "VX Libraries compiled "),
             std::string::npos);
-#endif
+  EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
 
   const std::vector<std::vector<std::string>> notTheSwitch = {
       {"/version", "x"}, {"/VERSION"}, {" /version"}, {"/version "}, {"/advanced", "/version"}};
