@@ -7,6 +7,7 @@
 #include "host/console_host.h"
 #include "host/debug_heap.h"
 #include "host/host_start.h"
+#include "platform/console.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
@@ -52,6 +53,9 @@ std::string CommandTail(int argc, char** argv) {
 }
 
 int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
+  // Whatever is written first (the "/version" text, a set-up failure's box
+  // on a redirected standard error) ends its lines as all later output does.
+  platform::SetStandardStreamLineEnds();
   if (commandTail == "/advanced") {
     SetDebugHeapDumpClient(LeakReportHook);
     SetDebugHeapFlags(kAdvancedHeapFlags);
@@ -74,8 +78,9 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   }
   platform::WriteDebugOutput(kSymbolNote);
   BeginClientBlocks();
+  int status = 0;
   try {
-    programMain();
+    status = programMain();
   } catch (...) {
     EndClientBlocks();
     FinishRun();
@@ -83,5 +88,7 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   }
   EndClientBlocks();
   FinishRun();
-  return 0;
+  // main's result is the process's exit status, so that make, CI jobs and
+  // shells see a failing program fail.
+  return status;
 }
