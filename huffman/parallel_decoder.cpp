@@ -127,6 +127,7 @@ struct ParallelDecoder::Run {
   }
 
   ParallelDecodeResult decode(const PieceSink& sink) {
+    PiecesInUse inUse(sink);
     const size_t roundRead = owner.roundBytes();
     result.roundBytes = roundRead;
     final = read(buffers[0]) < roundRead;
@@ -140,7 +141,12 @@ struct ParallelDecoder::Run {
       size_t aheadLength = 0;
       bool aheadFinal = final;
       if (!final && coversBuffer) {
-        aheadLength = read(ahead);
+        try {
+          aheadLength = read(ahead);
+        } catch (...) {
+          owner.pool.drain();  // the segments use this run's memory
+          throw;
+        }
         aheadFinal = aheadLength < roundRead;
       }
       owner.pool.wait();
@@ -211,13 +217,23 @@ struct ParallelDecoder::Run {
   // next segment's decoder (or to an end), and the segments after it that no
   // thread had taken when this decoder reached them.
   void decodeSegment(int index) {
-    for (bool taken = false; index >= 0; taken = true) {
+    try {
+      for (bool taken = false; index >= 0; taken = true) {
+        Segment& self = segments[static_cast<size_t>(index)];
+        const InputBuffer& input = buffers[current];
+        SegmentDecoder decoder(owner.tables, input.data(), input.length, self.begin, self.out,
+                               self.out + owner.outputCapacity);
+        if (index > 0 && !taken && !noteWindow(self, decoder)) return;
+        index = walkToTheNextSegment(index, decoder);
+      }
+    } catch (...) {
+      // Noting an end failed for want of memory: the decoder before, which
+      // waits for this segment, is let go (the round is given up).
       Segment& self = segments[static_cast<size_t>(index)];
-      const InputBuffer& input = buffers[current];
-      SegmentDecoder decoder(owner.tables, input.data(), input.length, self.begin, self.out,
-                             self.out + owner.outputCapacity);
-      if (index > 0 && !taken && !noteWindow(self, decoder)) return;
-      index = walkToTheNextSegment(index, decoder);
+      if (self.windowRound.load(std::memory_order_relaxed) != round) publishWindow(self, self.begin);
+      self.doneRound.store(round, std::memory_order_release);
+      self.doneRound.notify_all();
+      throw;
     }
   }
 

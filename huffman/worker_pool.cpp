@@ -1,5 +1,7 @@
 #include "huffman/worker_pool.h"
 
+#include <utility>
+
 #include "huffman/codec_threads.h"
 
 WorkerPool::WorkerPool(int count) {
@@ -33,8 +35,15 @@ void WorkerPool::start(int count, std::function<void(int)> task) {
     nextTask = 0;
   }
   if (threads.empty()) {
-    // Not one thread started: the job runs here, in order.
-    for (int next = 0; (next = take()) >= 0;) job(next);
+    // Not one thread started: the job runs here, in order; a task that
+    // throws ends it.
+    try {
+      for (int next = 0; (next = take()) >= 0;) job(next);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex);
+      nextTask = taskCount;
+      throw;
+    }
     return;
   }
   workToDo.notify_all();
@@ -53,8 +62,16 @@ bool WorkerPool::claim(int task) {
 }
 
 void WorkerPool::wait() {
+  std::exception_ptr thrown = waitForTasks();
+  if (thrown) std::rethrow_exception(thrown);
+}
+
+void WorkerPool::drain() noexcept { waitForTasks(); }
+
+std::exception_ptr WorkerPool::waitForTasks() noexcept {
   std::unique_lock<std::mutex> lock(mutex);
   jobDone.wait(lock, [this] { return nextTask >= taskCount && running == 0; });
+  return std::exchange(failure, nullptr);
 }
 
 void WorkerPool::workLoop() {
@@ -64,8 +81,14 @@ void WorkerPool::workLoop() {
       int task = nextTask++;
       running++;
       lock.unlock();
-      job(task);
+      std::exception_ptr thrown;
+      try {
+        job(task);
+      } catch (...) {  // no memory, say: the caller's wait() throws it
+        thrown = std::current_exception();
+      }
       lock.lock();
+      if (thrown && !failure) failure = thrown;
       running--;
       if (nextTask >= taskCount && running == 0) jobDone.notify_one();
       continue;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -27,11 +28,15 @@ class WorkerPool {
   // Starts a job: task(i) for every i below count, in any order, on the
   // pool's threads. The previous job must have been waited for.
   void start(int count, std::function<void(int)> task);
-  // Waits for the job started last.
+  // Waits for the job started last. A task that threw (the others still
+  // ran) makes it throw that exception here, on the caller's thread.
   void wait();
   // Takes task `task` of the running job for the calling task to run itself,
   // if no thread has taken it yet; true if it was taken here.
   bool claim(int task);
+  // Waits for the job started last and forgets what its tasks threw: for a
+  // caller that is leaving by an exception of its own.
+  void drain() noexcept;
   // start, then wait.
   void run(int count, std::function<void(int)> task) {
     start(count, std::move(task));
@@ -45,6 +50,7 @@ class WorkerPool {
   // The next task of the job, or -1 when all are taken (for the caller's
   // thread when the pool has none).
   int take();
+  std::exception_ptr waitForTasks() noexcept;
 
   std::vector<std::thread> threads;
   std::mutex mutex;
@@ -55,4 +61,5 @@ class WorkerPool {
   int nextTask = 0;
   int running = 0;  // tasks taken and not yet ended
   bool stopping = false;
+  std::exception_ptr failure;  // the first exception a task of the job threw
 };

@@ -115,6 +115,10 @@ Outcome ReadHeader(const DecodeJob& job, BmpHeader& h) {
   if (!WithinLimits(static_cast<std::uint64_t>(std::max<std::int64_t>(h.width, 0)),
                     static_cast<std::uint64_t>(h.height < 0 ? -h.height : h.height), job.limits))
     return Refuse("BMP size beyond the limits");
+  if (!FileCanHold(static_cast<std::uint64_t>(h.width) *
+                       static_cast<std::uint64_t>(h.height < 0 ? -h.height : h.height),
+                   job))
+    return Refuse("BMP larger than its file can hold");
 
   if (bpp <= 8) {
     const std::uint32_t most = 1u << bpp;
