@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/progress_line.h"
 #include "platform/files.h"
+#include "platform/interrupted_file.h"
 #include "support/fatal_error_handler.h"
 
 namespace {
@@ -267,11 +268,15 @@ void FileCommand::openOutput(const Destination& where) {
 
 void FileCommand::code(const Destination& where) {
   CodedSizes sizes;
+  // A file standard output is open on is appended to: the count of bytes
+  // written starts at its length.
+  const std::int64_t heldBefore =
+      where.kind == Destination::StandardOutput ? platform::StandardOutput().length : 0;
   try {
     CodingFailuresThrown thrown;
     ProgressLine progress(options.quiet ? ProgressLine::Off : ProgressLine::OnATerminal, file,
                           options.coding);
-    sizes = CodeFile(options.coding, input, output, where.name);
+    sizes = CodeFile(options.coding, input, output, where.name, where.kind == Destination::NamedFile);
   } catch (const CodingFailure& failure) {
     if (input.is_open()) input.close();
     if (output.is_open()) output.close();
@@ -282,6 +287,8 @@ void FileCommand::code(const Destination& where) {
     }
     throw FileFailure{WithoutLineEnd(failure.message), kStatusFatal};
   }
+  if (where.kind == Destination::StandardOutput) platform::MoveStandardOutputToItsEnd();
+  sizes.output -= heldBefore;
   if (options.verbose) {
     std::cerr << (file == "-" ? "standard input" : file) << ": "
               << (options.test ? "decompresses" : Statistics(options.coding, sizes))
@@ -320,6 +327,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     return std::cout.flush() ? kStatusDone : kStatusFileFailed;
   }
 
+  platform::RemoveInterruptedFileOnSignals();
   int failures = 0;
   int lastStatus = kStatusDone;
   for (const std::string& file : options.files) {

@@ -10,8 +10,10 @@
 #include "app/input_spool.h"
 #include "app/output_link.h"
 #include "app/output_spool.h"
+#include "app/refused_resources.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
+#include "platform/interrupted_file.h"
 #include "vx/support.h"
 
 namespace {
@@ -114,20 +116,24 @@ void RunCodingCommand(Coding coding) {
 
 }  // namespace
 
-CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const std::string& outputName) {
+CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const std::string& outputName,
+                    bool removable) {
   const Direction& direction = DirectionOf(coding);
   Encoding encoding;
   OutputLink outputLink(outputName);
-  // Decompression reads its input once; a pipe is taken in all the same, as
-  // the length of a pipe is known once it has ended.
-  if (!CanReadTwice(input))
-    TakeIntoTemporaryFile(input, direction.failure, direction.inputName, direction.limited);
-  OutputSpool spool(output, outputLink.regularFile(), direction.cannotWrite);
-  (encoding.*direction.code)(input, spool.stream());
+  platform::RemovedIfInterrupted interrupted(outputName, removable && outputLink.regularFile());
+  CodedSizes sizes;
+  EndOnRefusedResources(direction.failure, output, [&] {
+    // Decompression reads its input once; a pipe is taken in all the same, as
+    // the length of a pipe is known once it has ended.
+    if (!CanReadTwice(input))
+      TakeIntoTemporaryFile(input, direction.failure, direction.inputName, direction.limited);
+    OutputSpool spool(output, outputLink.regularFile(), direction.cannotWrite);
+    (encoding.*direction.code)(input, spool.stream());
+    sizes.output = spool.finish();
+  });
   // Both files are closed before success is reported, so that a failing
   // close is still a failure.
-  CodedSizes sizes;
-  sizes.output = spool.finish();
   sizes.input = direction.inputSize(input);
   input.close();
   output.close();

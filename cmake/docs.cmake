@@ -1,11 +1,11 @@
 # The reference as HTML, made by Doxygen from the public headers, the guide,
-# the picture reference and the gallery: `cmake -DVX_BUILD_DOCS=ON` adds the
-# target `docs` (build/docs/html), which first draws the pictures of the
-# reference and the gallery with vxdraw (build/docs/pictures/reference and
-# gallery: the documents name them by these folders). Whenever
-# doxygen is installed the tests also run it, on the pictures kept in the
-# tree, to catch warnings. scripts/docs.sh does all of it from a clean
-# checkout.
+# the picture reference and the gallery: `cmake -DVX_BUILD_DOCS=ON` builds it
+# with everything (build/docs/html; the target `docs` alone), and the package
+# libvx-dev carries it. It first draws the pictures of the reference and the
+# gallery with vxdraw (build/docs/pictures/reference and gallery: the
+# documents name them by these folders). Whenever doxygen is installed the
+# tests also run it, on the pictures kept in the tree, to catch warnings.
+# scripts/docs.sh does all of it from a clean checkout.
 option(VX_BUILD_DOCS "Add the docs target (the reference as HTML, with Doxygen)" OFF)
 find_package(Doxygen QUIET)
 if(VX_BUILD_DOCS AND NOT DOXYGEN_EXECUTABLE)
@@ -80,7 +80,7 @@ if(VX_BUILD_DOCS)
   endforeach()
   add_custom_target(docs_pictures DEPENDS ${drawn})
 
-  add_custom_target(docs
+  add_custom_target(docs ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/docs
     COMMAND ${DOXYGEN_EXECUTABLE} ${CMAKE_BINARY_DIR}/Doxyfile
     COMMAND ${CMAKE_COMMAND} -E cat ${CMAKE_BINARY_DIR}/docs/warnings.txt
@@ -90,19 +90,16 @@ if(VX_BUILD_DOCS)
   add_dependencies(docs docs_pictures)
 endif()
 
-# The picture reference and the gallery, with the pictures they show, are
-# installed with the manual pages: a reader of the installed library sees
-# what each operation draws.
-install(FILES docs/reference.md docs/gallery.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT library)
-foreach(name ${VX_REFERENCE_PICTURES} ${VX_REFERENCE_SCREENSHOTS})
-  install(FILES docs/reference/${name}.png docs/reference/${name}.vxdraw
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}/reference COMPONENT library)
-endforeach()
-foreach(name ${VX_GALLERY_PICTURES})
-  install(FILES docs/gallery/${name}.png docs/gallery/${name}.vxdraw
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}/gallery COMPONENT library)
-endforeach()
-foreach(name house animation mouse text pictures saving)
-  install(FILES docs/guide/${name}.png docs/guide/${name}.cpp DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide
-    COMPONENT library)
-endforeach()
+# The picture reference and the gallery, with their scripts and pictures,
+# go beside the guide for the library's users (in the Debian packages).
+if(NOT WIN32)
+  install(FILES docs/reference.md docs/gallery.md DESTINATION ${VX_LIBRARY_DOC_DIR} COMPONENT library)
+  foreach(name ${VX_REFERENCE_PICTURES} ${VX_REFERENCE_SCREENSHOTS})
+    install(FILES docs/reference/${name}.png docs/reference/${name}.vxdraw
+      DESTINATION ${VX_LIBRARY_DOC_DIR}/reference COMPONENT library)
+  endforeach()
+  foreach(name ${VX_GALLERY_PICTURES})
+    install(FILES docs/gallery/${name}.png docs/gallery/${name}.vxdraw
+      DESTINATION ${VX_LIBRARY_DOC_DIR}/gallery COMPONENT library)
+  endforeach()
+endif()
