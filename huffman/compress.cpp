@@ -179,11 +179,14 @@ EndBytes WithEndCode(const EncodeResult& encoded, const CodeWord& end) {
 
 }  // namespace
 
-void Encoding::compress(ibitstream& input, obitstream& output) {
+bool ReachesTheInputLimit(ibitstream& input) {
   int64_t length = LengthOf(input);
-  if (length >= 0 && static_cast<uint64_t>(length) >= kInputLimit) {
-    FatalError(InputTooLargeMessage("Compression failed."));
-  }
+  return length >= 0 && static_cast<uint64_t>(length) >= kInputLimit;
+}
+
+void Encoding::compress(ibitstream& input, obitstream& output) {
+  if (ReachesTheInputLimit(input)) FatalError(InputTooLargeMessage("Compression failed."));
+  int64_t length = LengthOf(input);
   int threads = CodecThreads();
   // The threads read the file itself, each at its own offsets.
   int fd = DescriptorOf(input.rdbuf());
