@@ -10,7 +10,7 @@
 #include "graphics/graphics_state.h"
 #include "graphics/window_thread.h"
 #include "host/graphics_link.h"
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
 #include "vx/graphics.h"

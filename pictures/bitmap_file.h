@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/bitmap.h"
+#include "raster/bitmap.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/picture_decoders.h"
+#include "pictures/picture_decoders.h"
 
 namespace platform::picture_decoding {
 

@@ -8,7 +8,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "platform/picture_decoders.h"
+#include "pictures/picture_decoders.h"
 
 namespace platform::picture_decoding {
 

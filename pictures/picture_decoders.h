@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 
 namespace platform::picture_decoding {
 

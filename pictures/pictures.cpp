@@ -1,11 +1,11 @@
 // Picture files: the choice of decoder by the file's first bytes (the file
 // reads are in picture_file.cpp, a form for each system).
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 
 #include <algorithm>
 #include <new>
 
-#include "platform/picture_decoders.h"
+#include "pictures/picture_decoders.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/picture_decoders.h"
+#include "pictures/picture_decoders.h"
 
 namespace platform::picture_decoding {
 

@@ -1,4 +1,4 @@
-#include "platform/png_encoder.h"
+#include "pictures/png_encoder.h"
 
 #include <png.h>
 

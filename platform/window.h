@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/bitmap.h"
-#include "platform/raster/rect.h"
+#include "raster/bitmap.h"
+#include "raster/rect.h"
 
 namespace platform {
 

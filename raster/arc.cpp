@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/raster/drawing_context.h"
+#include "raster/drawing_context.h"
 
 namespace raster {
 namespace {

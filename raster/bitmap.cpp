@@ -1,4 +1,4 @@
-#include "platform/raster/bitmap.h"
+#include "raster/bitmap.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/raster/point.h"
-#include "platform/raster/rect.h"
-#include "platform/raster/rgb.h"
+#include "raster/point.h"
+#include "raster/rect.h"
+#include "raster/rgb.h"
 
 namespace raster {
 

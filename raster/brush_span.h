@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/raster/mix_mode.h"
-#include "platform/raster/pattern.h"
+#include "raster/mix_mode.h"
+#include "raster/pattern.h"
 
 namespace raster {
 

@@ -1,8 +1,8 @@
-#include "platform/raster/drawing_context.h"
+#include "raster/drawing_context.h"
 
 #include <algorithm>
 
-#include "platform/raster/brush_span.h"
+#include "raster/brush_span.h"
 
 namespace raster {
 namespace {

@@ -9,14 +9,14 @@
 
 #include <span>
 
-#include "platform/raster/bitmap.h"
-#include "platform/raster/mask.h"
-#include "platform/raster/mix_mode.h"
-#include "platform/raster/pattern.h"
-#include "platform/raster/pen.h"
-#include "platform/raster/point.h"
-#include "platform/raster/rect.h"
-#include "platform/raster/rgb.h"
+#include "raster/bitmap.h"
+#include "raster/mask.h"
+#include "raster/mix_mode.h"
+#include "raster/pattern.h"
+#include "raster/pen.h"
+#include "raster/point.h"
+#include "raster/rect.h"
+#include "raster/rgb.h"
 
 namespace raster {
 

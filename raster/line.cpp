@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/raster/drawing_context.h"
+#include "raster/drawing_context.h"
 
 namespace raster {
 namespace {

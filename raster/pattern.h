@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/raster/rgb.h"
+#include "raster/rgb.h"
 
 namespace raster {
 

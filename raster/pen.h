@@ -2,7 +2,7 @@
 // solid in one colour, or the null pen that draws nothing.
 #pragma once
 
-#include "platform/raster/rgb.h"
+#include "raster/rgb.h"
 
 namespace raster {
 

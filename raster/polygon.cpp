@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/raster/brush_span.h"
-#include "platform/raster/drawing_context.h"
+#include "raster/brush_span.h"
+#include "raster/drawing_context.h"
 
 namespace raster {
 namespace {

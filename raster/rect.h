@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/raster/point.h"
+#include "raster/point.h"
 
 namespace raster {
 

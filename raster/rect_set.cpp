@@ -1,4 +1,4 @@
-#include "platform/raster/rect_set.h"
+#include "raster/rect_set.h"
 
 namespace raster {
 namespace {

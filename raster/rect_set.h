@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/raster/rect.h"
+#include "raster/rect.h"
 
 namespace raster {
 

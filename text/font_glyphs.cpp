@@ -1,6 +1,6 @@
 // The layout of a text from its glyphs' metrics and ink: the same for every
 // font backend, which only loads and renders the glyphs (LoadGlyph).
-#include "platform/font_glyphs.h"
+#include "text/font_glyphs.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/fonts.h"
-#include "platform/glyph_ink_store.h"
+#include "text/glyph_ink_store.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/glyph_ink_store.h"
+#include "text/glyph_ink_store.h"
 
 #include <algorithm>
 #include <utility>

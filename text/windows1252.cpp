@@ -1,4 +1,4 @@
-#include "platform/windows1252.h"
+#include "text/windows1252.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "huffman/parallel_decoder.h"
+#include "huffman/parallel/parallel_decoder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "huffman/segment_decoder.h"
-#include "huffman/worker_pool.h"
+#include "huffman/parallel/segment_decoder.h"
+#include "huffman/parallel/worker_pool.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "huffman/decode_tables.h"
-#include "huffman/piece_writer.h"
+#include "huffman/parallel/piece_writer.h"
 
 struct ParallelDecodeResult {
   bool finished = false;   // the end symbol was decoded

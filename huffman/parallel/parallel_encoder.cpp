@@ -1,11 +1,11 @@
-#include "huffman/parallel_encoder.h"
+#include "huffman/parallel/parallel_encoder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
 #include "huffman/byte_histogram.h"
-#include "huffman/worker_pool.h"
+#include "huffman/parallel/worker_pool.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "huffman/code_packer.h"
-#include "huffman/piece_writer.h"
+#include "huffman/parallel/piece_writer.h"
 
 class WorkerPool;
 

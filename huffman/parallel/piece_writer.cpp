@@ -1,4 +1,4 @@
-#include "huffman/piece_writer.h"
+#include "huffman/parallel/piece_writer.h"
 
 PieceWriter::PieceWriter(std::streambuf* output) : target(output) {}
 

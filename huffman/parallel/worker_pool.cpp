@@ -1,4 +1,4 @@
-#include "huffman/worker_pool.h"
+#include "huffman/parallel/worker_pool.h"
 
 namespace {
 

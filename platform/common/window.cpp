@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/offscreen_window.h"
+#include "platform/offscreen/offscreen_window.h"
 #if VX_WINDOW_BACKEND_FLTK
 #include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_window_backend.h"

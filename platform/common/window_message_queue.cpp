@@ -1,4 +1,4 @@
-#include "platform/window_message_queue.h"
+#include "platform/common/window_message_queue.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // all in memory. One mutex guards the window's fields and is held whenever
 // the queue is filled, so that the waiting window thread wakes; the
 // procedure always runs on the window thread without it held.
-#include "platform/offscreen_window.h"
+#include "platform/offscreen/offscreen_window.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/window_message_queue.h"
+#include "platform/common/window_message_queue.h"
 
 namespace platform {
 namespace {

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/raster/bitmap.h"
 #include "platform/window.h"
+#include "raster/bitmap.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // Fonts: fontconfig finds the face, FreeType sizes it and renders glyphs.
 #include "platform/fonts.h"
 
-#include "platform/font_glyphs.h"
-#include "platform/glyph_ink_store.h"
-#include "platform/windows1252.h"
+#include "text/font_glyphs.h"
+#include "text/glyph_ink_store.h"
+#include "text/windows1252.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <new>
 
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 
 namespace platform {
 

@@ -15,9 +15,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/font_glyphs.h"
-#include "platform/glyph_ink_store.h"
-#include "platform/windows1252.h"
+#include "text/font_glyphs.h"
+#include "text/glyph_ink_store.h"
+#include "text/windows1252.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "app/commands.h"
+#include "programs/compactor/commands.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/file_openers.h"
-#include "app/input_spool.h"
-#include "app/output_link.h"
-#include "app/output_spool.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
+#include "programs/compactor/file_openers.h"
+#include "programs/compactor/input_spool.h"
+#include "programs/compactor/output_link.h"
+#include "programs/compactor/output_spool.h"
 #include "vx/support.h"
 
 namespace {

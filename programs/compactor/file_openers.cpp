@@ -1,4 +1,4 @@
-#include "app/file_openers.h"
+#include "programs/compactor/file_openers.h"
 
 #include <iostream>
 

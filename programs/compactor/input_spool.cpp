@@ -1,4 +1,4 @@
-#include "app/input_spool.h"
+#include "programs/compactor/input_spool.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The compressor's entry: welcome text, the menu, good-bye.
 #include <iostream>
 
-#include "app/menu.h"
+#include "programs/compactor/menu.h"
 
 int main() {
   std::cout << "Welcome to VX240 Compactor(tm)!" << std::endl;

@@ -1,9 +1,9 @@
-#include "app/menu.h"
+#include "programs/compactor/menu.h"
 
 #include <iostream>
 #include <string>
 
-#include "app/commands.h"
+#include "programs/compactor/commands.h"
 #include "vx/support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/output_link.h"
+#include "programs/compactor/output_link.h"
 
 OutputLink::OutputLink(const std::string& name) : held(name) {}
 

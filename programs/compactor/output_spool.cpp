@@ -1,4 +1,4 @@
-#include "app/output_spool.h"
+#include "programs/compactor/output_spool.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tools/vxdraw/command_line.h"
+#include "programs/vxdraw/command_line.h"
 
 #include "platform/system_info.h"
 

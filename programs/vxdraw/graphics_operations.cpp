@@ -1,4 +1,4 @@
-#include "tools/vxdraw/graphics_operations.h"
+#include "programs/vxdraw/graphics_operations.h"
 
 #include "vx/graphics.h"
 

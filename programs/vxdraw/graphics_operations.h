@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "tools/vxdraw/operation.h"
+#include "programs/vxdraw/operation.h"
 
 namespace vxdraw {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/vxdraw/command_line.h"
-#include "tools/vxdraw/graphics_operations.h"
-#include "tools/vxdraw/picture_output.h"
-#include "tools/vxdraw/script_runner.h"
+#include "programs/vxdraw/command_line.h"
+#include "programs/vxdraw/graphics_operations.h"
+#include "programs/vxdraw/picture_output.h"
+#include "programs/vxdraw/script_runner.h"
 #include "vx/support.h"
 
 namespace {

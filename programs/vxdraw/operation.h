@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/vxdraw/script_line.h"
+#include "programs/vxdraw/script_line.h"
 
 namespace vxdraw {
 

@@ -1,4 +1,4 @@
-#include "tools/vxdraw/picture_output.h"
+#include "programs/vxdraw/picture_output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/png_encoder.h"
+#include "pictures/png_encoder.h"
 #include "vx/graphics.h"
 #include "vx/support.h"
 

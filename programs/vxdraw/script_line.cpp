@@ -1,4 +1,4 @@
-#include "tools/vxdraw/script_line.h"
+#include "programs/vxdraw/script_line.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/vxdraw/script_runner.h"
+#include "programs/vxdraw/script_runner.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/vxdraw/operation.h"
+#include "programs/vxdraw/operation.h"
 
 namespace vxdraw {
 

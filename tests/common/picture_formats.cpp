@@ -1,6 +1,6 @@
 #include "picture_formats.h"
 
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
 

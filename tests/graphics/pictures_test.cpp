@@ -12,7 +12,7 @@
 
 #include "graphics_test_support.h"
 #include "picture_formats.h"
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
 #include "test_process.h"

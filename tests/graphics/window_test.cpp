@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "core_test_support.h"
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
 #include "platform/console_reads.h"
 #include "test_files.h"
 

@@ -14,8 +14,8 @@
 
 #include <cmath>
 
-#include "platform/pictures.h"
-#include "platform/png_encoder.h"
+#include "pictures/pictures.h"
+#include "pictures/png_encoder.h"
 #include "test_paths.h"
 
 namespace {

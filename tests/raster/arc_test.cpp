@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/raster/drawing_context.h"
+#include "raster/drawing_context.h"
 #include "raster_testing.h"
 
 namespace raster {

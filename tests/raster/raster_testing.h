@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/raster/bitmap.h"
+#include "raster/bitmap.h"
 
 namespace raster::testing {
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/raster/rect_set.h"
+#include "raster/rect_set.h"
 
 namespace raster {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/raster/drawing_context.h"
+#include "raster/drawing_context.h"
 #include "raster_testing.h"
 
 namespace raster {

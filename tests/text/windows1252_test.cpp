@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/windows1252.h"
+#include "text/windows1252.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "fatal_exit.h"
-#include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
-#include "huffman/parallel_decoder.h"
-#include "huffman/parallel_limits.h"
+#include "huffman/parallel/codec_threads.h"
+#include "huffman/parallel/parallel_decoder.h"
+#include "huffman/parallel/parallel_limits.h"
 #include "huffman_test_support.h"
 #include "reference_coder.h"
 #include "sample_data.h"

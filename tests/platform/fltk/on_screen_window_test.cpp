@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "graphics/window_thread.h"
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
 #include "platform/fltk/fltk_window_backend.h"
 #include "platform/message_box.h"
 #include "test_files.h"

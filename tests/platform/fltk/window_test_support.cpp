@@ -6,9 +6,9 @@
 
 #include "graphics/window_thread.h"
 #include "host/console_host.h"
+#include "pictures/pictures.h"
 #include "platform/fltk/fltk_message_boxes.h"
 #include "platform/fltk/fltk_window_backend.h"
-#include "platform/pictures.h"
 #include "platform/window.h"
 #include "vx/graphics.h"
 #include "xvfb_server.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/raster/bitmap.h"
+#include "raster/bitmap.h"
 
 namespace window_test {
 

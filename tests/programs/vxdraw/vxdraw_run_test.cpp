@@ -18,7 +18,7 @@
 
 #include "font_tolerances.h"
 #include "picture_formats.h"
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
 #if defined(_WIN32)

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "programs/vxdraw/graphics_operations.h"
+#include "programs/vxdraw/script_runner.h"
 #include "test_paths.h"
-#include "tools/vxdraw/graphics_operations.h"
-#include "tools/vxdraw/script_runner.h"
 
 namespace {
 
