@@ -146,7 +146,7 @@ echo "compactor: $cases cases ($runs dialogues of the app suite, $files files of
 
 # ------------------------------------------------------------------ vxdraw
 # The text operations are those listed under "Text" in vxdraw's table.
-text_operations=$(sed -n '/\/\/ Text/,/\/\//p' tools/vxdraw/graphics_operations.cpp |
+text_operations=$(sed -n '/\/\/ Text/,/\/\//p' programs/vxdraw/graphics_operations.cpp |
   grep -o 'Bind("[A-Za-z]*"' | sed 's/Bind("//; s/"//' | paste -sd'|')
 [ -n "$text_operations" ] || { echo "cannot find vxdraw's text operations"; exit 1; }
 
@@ -154,7 +154,7 @@ text_operations=$(sed -n '/\/\/ Text/,/\/\//p' tools/vxdraw/graphics_operations.
 # picture fixtures of the tests and fuzz corpora. The graphics library reads
 # them from the folder "pictures" of the current folder.
 mkdir -p "$work/pictures"
-for file in examples/pictures/* tests/platform/pictures/* fuzz/corpus/picture/*; do
+for file in examples/pictures/* tests/pictures/samples/* fuzz/corpus/picture/*; do
   [ -e "$work/pictures/$(basename "$file")" ] || cp "$file" "$work/pictures/"
 done
 
@@ -226,7 +226,7 @@ done
 # The scenes of the tools' suite with a golden picture: the Windows build's
 # picture is the golden one too.
 goldens=0
-for golden in tests/tools/golden/*.bmp; do
+for golden in tests/programs/vxdraw/golden/*.bmp; do
   dir="$work/vxdraw/tests-tools-scripts-$(basename "$golden" .bmp)"
   [ -f "$dir/windows/files/out.bmp" ] || continue
   goldens=$((goldens + 1))

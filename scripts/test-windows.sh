@@ -88,7 +88,7 @@ stop_wine
 unset DISPLAY
 stop_xvfb
 echo "== the zip against programs built outside the tree"
-tests/tools/installed_package/check_windows_zip.sh build-windows
+tests/packaging/installed_package/check_windows_zip.sh build-windows
 echo "== compactor and vxdraw under Wine against the Linux build"
 start_wine
 VX_TEST_JOBS=$jobs scripts/compare-windows.sh build build-windows

@@ -4,7 +4,7 @@
 //
 // All GDI work runs in one memory drawing context under one lock: a context
 // is not safe to share between threads, and the ink store (see
-// platform/glyph_ink_store.h) is shared by every font.
+// text/glyph_ink_store.h) is shared by every font.
 #include "platform/fonts.h"
 
 #include <windows.h>

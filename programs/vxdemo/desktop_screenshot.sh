@@ -3,11 +3,11 @@
 # private Xvfb with openbox (the window tests' configuration), an xterm in
 # which vxdemo runs, its window placed right above the terminal, the pointer
 # over the drawing. Nothing of the user's own desktop is used.
-#   tools/window_demo/desktop_screenshot.sh [BUILD_DIR] [OUTPUT.png]
+#   programs/vxdemo/desktop_screenshot.sh [BUILD_DIR] [OUTPUT.png]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-out=$(realpath -m "${2:-$root/tools/window_demo/desktop.png}")
+out=$(realpath -m "${2:-$root/programs/vxdemo/desktop.png}")
 for tool in Xvfb openbox xterm xdotool xprop import convert display; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
@@ -26,7 +26,7 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 
-XDG_CONFIG_HOME="$work" openbox --config-file "$root/tests/window/openbox-rc.xml" --sm-disable \
+XDG_CONFIG_HOME="$work" openbox --config-file "$root/tests/platform/fltk/openbox-rc.xml" --sm-disable \
   >/dev/null 2>&1 &
 pids+=($!)
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.1; done

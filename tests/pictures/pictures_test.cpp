@@ -32,7 +32,7 @@ unsigned long ProcessId() { return GetCurrentProcessId(); }
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 #endif
 
-fs::path Fixture(const std::string& name) { return SourceTree() / "tests/platform/pictures" / name; }
+fs::path Fixture(const std::string& name) { return SourceTree() / "tests/pictures/samples" / name; }
 
 std::vector<std::uint8_t> Bytes(const std::string& name) {
   std::vector<std::uint8_t> bytes;

@@ -29,7 +29,7 @@ for program in hello picture_size; do
 done
 
 mkdir -p "$scratch/run/pictures"
-cp "$repo"/tests/platform/pictures/scene.{png,jpg,gif} "$scratch/run/pictures/"
+cp "$repo"/tests/pictures/samples/scene.{png,jpg,gif} "$scratch/run/pictures/"
 check() {  # PROGRAM INPUT EXPECTED
   local out
   out=$(cd "$scratch/run" && echo "$2" | wine "$1" 2>/dev/null | tr -d '\r')

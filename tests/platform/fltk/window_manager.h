@@ -1,5 +1,5 @@
 // A window manager on the private X server of a test: openbox with the
-// tree's own configuration (tests/window/openbox-rc.xml), so that nothing of
+// tree's own configuration (tests/platform/fltk/openbox-rc.xml), so that nothing of
 // the user's is read. Killed when the object goes.
 #pragma once
 

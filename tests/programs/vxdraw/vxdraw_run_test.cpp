@@ -54,7 +54,7 @@ class VxdrawRun : public ::testing::Test {
     dir_ = FreshTestFolder("vxdraw");
     fs::create_directories(dir_ / "pictures");
     for (const char* name : {"grid.png", "grid.gif"})
-      fs::copy_file(kSource / "tests/platform/pictures" / name, dir_ / "pictures" / name);
+      fs::copy_file(kSource / "tests/pictures/samples" / name, dir_ / "pictures" / name);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -325,7 +325,7 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
   }
 }
 
-// Scripts of tests/tools/scripts against the bitmaps in tests/tools/golden.
+// Scripts of tests/programs/vxdraw/scripts against the bitmaps in tests/programs/vxdraw/golden.
 TEST_F(VxdrawRun, ScriptsDrawTheirGoldenBitmaps) {
   const bool update = std::getenv("VX_UPDATE_GOLDEN") != nullptr;
   const std::string formatsMissing = LibraryPictureFormatsMissing();
@@ -335,12 +335,12 @@ TEST_F(VxdrawRun, ScriptsDrawTheirGoldenBitmaps) {
       continue;
     }
     fs::remove(dir_ / "out.bmp");
-    const fs::path script = kSource / "tests/tools/scripts" / (std::string(name) + ".vxdraw");
+    const fs::path script = kSource / "tests/programs/vxdraw/scripts" / (std::string(name) + ".vxdraw");
     const RunResult r = Run(std::vector<std::string>{script.string()});
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     const std::string drawn = ReadFile(dir_ / "out.bmp");
     ASSERT_FALSE(drawn.empty()) << name;
-    const fs::path golden = kSource / "tests/tools/golden" / (std::string(name) + ".bmp");
+    const fs::path golden = kSource / "tests/programs/vxdraw/golden" / (std::string(name) + ".bmp");
     if (update) fs::copy_file(dir_ / "out.bmp", golden, fs::copy_options::overwrite_existing);
     const std::string expected = ReadFile(golden);
     const bool hasText = name == std::string("text") || name == std::string("xor_text");
