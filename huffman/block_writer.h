@@ -33,6 +33,8 @@ class BlockWriter {
 
  private:
   void writeLoop();
+  // Writes one block; true if it was written or skipped after a failure.
+  bool write(const unsigned char* data, size_t length);
 
   std::streambuf* target;
   std::vector<unsigned char> blocks[2];
@@ -47,4 +49,5 @@ class BlockWriter {
   size_t pendingLength = 0;
   bool stopping = false;
   bool writeFailed = false;
+  bool alone = false;  // no thread could be started: submit writes itself
 };

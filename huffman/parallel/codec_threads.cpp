@@ -10,6 +10,8 @@
 namespace {
 
 std::atomic<int> overridden{0};
+// Thread starts still allowed; -1 when there is no limit.
+std::atomic<int> startsLeft{-1};
 
 int AffinityThreads() {
   if (int count = platform::ProcessorsAllowed(); count > 0) return count;
@@ -41,4 +43,17 @@ int CodecThreads() {
 
 void OverrideCodecThreads(int threads) {
   overridden.store(threads > 0 ? threads : 0, std::memory_order_relaxed);
+}
+
+bool CodecThreadMayStart() {
+  int left = startsLeft.load(std::memory_order_relaxed);
+  while (left >= 0) {
+    if (left == 0) return false;
+    if (startsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) return true;
+  }
+  return true;
+}
+
+void LimitCodecThreadStarts(int starts) {
+  startsLeft.store(starts >= 0 ? starts : -1, std::memory_order_relaxed);
 }

@@ -1,12 +1,25 @@
 #include "huffman/parallel/piece_writer.h"
 
+#include "huffman/codec_threads.h"
+
 PieceWriter::PieceWriter(std::streambuf* output) : target(output) {}
 
 PieceWriter::~PieceWriter() { finish(); }
 
 void PieceWriter::submit(std::vector<Piece> pieces) {
   std::unique_lock<std::mutex> lock(mutex);
-  if (!thread.joinable() && !stopping) thread = std::thread(&PieceWriter::writeLoop, this);
+  if (!thread.joinable() && !stopping && !alone) {
+    thread = StartCodecThread([this] { writeLoop(); });
+    alone = !thread.joinable();
+  }
+  if (alone) {
+    // No writer thread: the pieces are written here, before submit returns.
+    lock.unlock();
+    bool ok = write(pieces);
+    lock.lock();
+    if (!ok) writeFailed = true;
+    return;
+  }
   changed.wait(lock, [this] { return !busy; });
   if (pieces.empty()) return;
   pending = std::move(pieces);
@@ -37,17 +50,24 @@ void PieceWriter::writeLoop() {
     changed.wait(lock, [this] { return busy || stopping; });
     if (!busy) return;
     std::vector<Piece> pieces = std::move(pending);
-    bool skip = writeFailed;
     lock.unlock();
-    bool ok = skip || target != nullptr;
-    for (const Piece& piece : pieces) {
-      if (!ok) break;
-      std::streamsize length = static_cast<std::streamsize>(piece.length);
-      ok = target->sputn(reinterpret_cast<const char*>(piece.data), length) == length;
-    }
+    bool ok = write(pieces);
     lock.lock();
     if (!ok) writeFailed = true;
     busy = false;
     changed.notify_all();
   }
+}
+
+bool PieceWriter::write(const std::vector<Piece>& pieces) {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (writeFailed) return true;  // after a failure the rest is skipped
+  }
+  if (target == nullptr) return false;
+  for (const Piece& piece : pieces) {
+    std::streamsize length = static_cast<std::streamsize>(piece.length);
+    if (target->sputn(reinterpret_cast<const char*>(piece.data), length) != length) return false;
+  }
+  return true;
 }

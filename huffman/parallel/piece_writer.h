@@ -45,6 +45,8 @@ class PieceWriter {
 
  private:
   void writeLoop();
+  // Writes the pieces; true if they were written or skipped after a failure.
+  bool write(const std::vector<Piece>& pieces);
 
   std::streambuf* target;
   std::thread thread;
@@ -54,4 +56,5 @@ class PieceWriter {
   bool busy = false;  // pending waits or is being written
   bool stopping = false;
   bool writeFailed = false;
+  bool alone = false;  // no thread could be started: submit writes itself
 };

@@ -1,5 +1,7 @@
 #include "huffman/parallel/worker_pool.h"
 
+#include "huffman/codec_threads.h"
+
 namespace {
 
 // Spins of an idle thread (or the waiting caller) before it sleeps.
@@ -14,8 +16,17 @@ inline void Pause() {
 }  // namespace
 
 WorkerPool::WorkerPool(int count) {
-  threads.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; i++) threads.emplace_back(&WorkerPool::workLoop, this);
+  try {
+    threads.reserve(static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return;  // no room even for the list: the caller's thread does the work
+  }
+  // The pool is as large as the threads that started.
+  for (int i = 0; i < count; i++) {
+    std::thread thread = StartCodecThread([this] { workLoop(); });
+    if (!thread.joinable()) break;
+    threads.push_back(std::move(thread));
+  }
 }
 
 WorkerPool::~WorkerPool() {
@@ -29,6 +40,11 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::start(int count, std::function<void(int)> task) {
+  if (threads.empty()) {
+    // Not one thread started: the job runs here, in order.
+    for (int i = 0; i < count; i++) task(i);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex);
     job = std::move(task);

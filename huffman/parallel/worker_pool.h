@@ -1,6 +1,8 @@
 // WorkerPool: a fixed set of threads that run the tasks 0 .. count-1 of one
 // job at a time. start() returns at once, so the caller can read the next
 // input meanwhile; wait() returns when every task of the job has ended.
+// The pool holds the threads that could be started, down to none: then
+// start() runs the job's tasks itself, one after another, before it returns.
 // Jobs follow each other within a millisecond or so, so an idle thread, and
 // the waiting caller, first spin a few tens of microseconds on an atomic
 // before they sleep: a sleeping thread takes far longer to wake.
@@ -16,6 +18,7 @@
 
 class WorkerPool {
  public:
+  // Starts up to `threads` threads.
   explicit WorkerPool(int threads);
   ~WorkerPool();
 

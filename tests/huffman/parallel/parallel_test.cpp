@@ -314,4 +314,30 @@ TEST_P(ParallelFiles, DataThatEndsInTheFirstOrLastSegmentFailsAsTheSingleThreade
   }
 }
 
+// Lets only `starts` codec threads start while it lives.
+class ThreadStartLimit {
+ public:
+  explicit ThreadStartLimit(int starts) { LimitCodecThreadStarts(starts); }
+  ~ThreadStartLimit() { LimitCodecThreadStarts(-1); }
+  ThreadStartLimit(const ThreadStartLimit&) = delete;
+  ThreadStartLimit& operator=(const ThreadStartLimit&) = delete;
+};
+
+// The system refuses threads past a few (no memory for their stacks, a
+// thread limit): the work goes on, on the threads that started or on the
+// caller's alone, and gives the bytes of one thread.
+TEST_P(ParallelFiles, ThreadsThatCannotStartLeaveTheWorkToThoseThatDid) {
+  std::string plain = EnglishLikeText(3 * kParallelCompressFrom + 7, 45);
+  std::string reference = PackedInMemory(plain);
+  for (int starts : {0, 1, 2, 3}) {
+    ThreadStartLimit limit(starts);
+    ASSERT_EQ(compressed(plain), reference) << starts << " threads started";
+    ASSERT_EQ(decompressed(reference), plain) << starts << " threads started";
+    ASSERT_EQ(Encoding::compressBytes(plain, GetParam()), reference) << starts << " threads started";
+    Decoded decoded = Decode(reference, reference.size(), {GetParam(), 20000});
+    EXPECT_TRUE(decoded.finished) << starts << " threads started";
+    ASSERT_EQ(decoded.bytes, plain) << starts << " threads started";
+  }
+}
+
 }  // namespace
