@@ -1,4 +1,4 @@
-#include "huffman/parallel/codec_threads.h"
+#include "huffman/codec_threads.h"
 
 #include <atomic>
 #include <cerrno>

@@ -12,8 +12,8 @@
 
 #include "bitstream/ibitstream.h"
 #include "bitstream/obitstream.h"
+#include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
-#include "huffman/parallel/codec_threads.h"
 #include "kept_inputs.h"
 #include "reference_coder.h"
 #include "test_paths.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fatal_exit.h"
+#include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
-#include "huffman/parallel/codec_threads.h"
 #include "huffman/parallel/parallel_decoder.h"
 #include "huffman/parallel/parallel_limits.h"
 #include "huffman_test_support.h"
