@@ -78,7 +78,7 @@ export -f run_side compare_case
 echo "gathering the compactor's inputs from the Linux app and Huffman suites"
 kept="$work/kept"
 mkdir -p "$kept"
-for suite in app_tests huffman_tests; do
+for suite in compactor_tests huffman_tests; do
   for ((shard = 0; shard < jobs; shard++)); do
     VX_KEEP_TEST_INPUTS="$kept" GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
       "$linux/bin/$suite" > "$work/$suite-$shard.log" 2>&1 &
@@ -123,7 +123,7 @@ rm -rf "$kept"
 runs=$(find "$work/compactor" -mindepth 1 -maxdepth 1 -name 'run-*' | wc -l)
 files=$(find "$work/compactor" -mindepth 1 -maxdepth 1 -name 'file-*-compressed' | wc -l)
 if [ "$runs" -eq 0 ]; then
-  echo "no dialogues gathered from the app suite (see $linux/bin/app_tests)"
+  echo "no dialogues gathered from the app suite (see $linux/bin/compactor_tests)"
   exit 1
 fi
 find "$work/compactor" -mindepth 1 -maxdepth 1 -type d -print0 |
@@ -223,11 +223,11 @@ for dir in "$work"/vxdraw/*/; do
     vx_failed=1
   fi
 done
-# The scenes of the tools' suite with a golden picture: the Windows build's
+# The scenes of vxdraw's suite with a golden picture: the Windows build's
 # picture is the golden one too.
 goldens=0
 for golden in tests/programs/vxdraw/golden/*.bmp; do
-  dir="$work/vxdraw/tests-tools-scripts-$(basename "$golden" .bmp)"
+  dir="$work/vxdraw/tests-programs-vxdraw-scripts-$(basename "$golden" .bmp)"
   [ -f "$dir/windows/files/out.bmp" ] || continue
   goldens=$((goldens + 1))
   if ! cmp -s "$golden" "$dir/windows/files/out.bmp"; then
