@@ -10,7 +10,7 @@
 #include "graphics/graphics_state.h"
 #include "graphics/window_thread.h"
 #include "host/graphics_link.h"
-#include "pictures/bitmap_file.h"
+#include "pictures/picture_encoder.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
 #include "vx/graphics.h"
@@ -141,7 +141,7 @@ void SavePictureFile() {
   request.askBeforeOverwriting = true;
   std::optional<std::string> path = State().graphicsWindow->ChooseSaveFile(request);
   if (!path) return;
-  if (!platform::WriteBitmapFile(*path, CopySurfaceBitmap())) {
+  if (platform::WritePictureFile(*path, CopySurfaceBitmap())) {
     platform::MessageBoxStyle style;
     style.icon = platform::MessageBoxIcon::Error;
     platform::ShowMessageBox("Error writing to file.", "ZIZar application", style);
@@ -226,7 +226,7 @@ void SaveGraphicsPicture(std::string path) {
   LibraryAccess library;
   RequireGraphics();
   std::string file(path.c_str());
-  if (!platform::WriteBitmapFile(file, CopySurfaceBitmap())) {
+  if (platform::WritePictureFile(file, CopySurfaceBitmap())) {
     FatalError("SaveGraphicsPicture: cannot write the file " + file + ".");
   }
 }

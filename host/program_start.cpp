@@ -39,6 +39,15 @@ void FinishRun() {
 
 }  // namespace
 
+std::string CommandTail(int argc, char** argv) {
+  std::string commandTail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandTail += ' ';
+    commandTail += argv[i];
+  }
+  return commandTail;
+}
+
 int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   if (commandTail == "/advanced") {
     SetDebugHeapDumpClient(LeakReportHook);

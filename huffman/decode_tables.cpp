@@ -7,6 +7,7 @@ namespace {
 int32_t Flatten(const EncodingNode* node, DecodeTables& tables, int depth) {
   if (node->zero == nullptr || node->one == nullptr) {
     tables.depth = std::max(tables.depth, depth);
+    tables.shortest = tables.shortest == 0 ? depth : std::min(tables.shortest, depth);
     return ~node->symbol;
   }
   int32_t index = static_cast<int32_t>(tables.child.size());

@@ -29,6 +29,7 @@ struct DecodeTables {
   // (negative). The root is node 0.
   std::vector<std::array<int32_t, 2>> child;
   int depth = 0;                 // the longest code
+  int shortest = 0;              // the shortest code
   std::vector<uint32_t> multi;   // up to three whole byte codes per 12-bit window
   std::vector<uint16_t> single;  // the first code of each 12-bit window
 };

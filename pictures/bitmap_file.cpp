@@ -1,6 +1,5 @@
 #include "pictures/bitmap_file.h"
 
-#include <cstdio>
 #include <limits>
 
 namespace platform {
@@ -24,7 +23,7 @@ std::vector<std::uint8_t> EncodeBitmapFile(const raster::Bitmap& picture) {
   out[1] = 'M';
   PutLe(out, 2, static_cast<std::uint32_t>(fileSize), 4);
   PutLe(out, 10, kBitmapFileHeaderBytes, 4);
-  PutLe(out, 14, 44, 4);  // the information header and one zero colour entry
+  PutLe(out, 14, 40, 4);  // the information header; one zero colour entry follows it
   PutLe(out, 18, static_cast<std::uint32_t>(picture.width()), 4);
   PutLe(out, 22, static_cast<std::uint32_t>(picture.height()), 4);
   PutLe(out, 26, 1, 2);   // planes
@@ -45,16 +44,6 @@ std::vector<std::uint8_t> EncodeBitmapFile(const raster::Bitmap& picture) {
     at += static_cast<std::size_t>(rowBytes);  // the padding stays 0
   }
   return out;
-}
-
-bool WriteBitmapFile(const std::string& path, const raster::Bitmap& picture) {
-  const std::vector<std::uint8_t> bytes = EncodeBitmapFile(picture);
-  if (bytes.empty()) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
 }
 
 }  // namespace platform

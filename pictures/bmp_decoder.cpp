@@ -65,8 +65,10 @@ Outcome ReadHeader(const DecodeJob& job, BmpHeader& h) {
   h.dataOffset = Read32(b + 10);
   h.headerBytes = Read32(b + 14);
   const std::size_t infoEnd = kFileHeaderBytes + h.headerBytes;
-  if (h.headerBytes != 12 && h.headerBytes != 40 && h.headerBytes != 52 && h.headerBytes != 56 &&
-      h.headerBytes != 108 && h.headerBytes != 124)
+  // 44 is this library's own older files: the 40-byte header and the zero
+  // colour entry after it, counted together.
+  if (h.headerBytes != 12 && h.headerBytes != 40 && h.headerBytes != 44 && h.headerBytes != 52 &&
+      h.headerBytes != 56 && h.headerBytes != 108 && h.headerBytes != 124)
     return Refuse("unknown BMP header");
   if (job.size < infoEnd) return OutOfData(job);
   const std::uint8_t* info = b + kFileHeaderBytes;
@@ -92,11 +94,12 @@ Outcome ReadHeader(const DecodeJob& job, BmpHeader& h) {
   if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
     if (bpp != 16 && bpp != 32) return Refuse("bad BMP bit fields");
     // The masks follow an info header of 40 bytes; later headers hold them.
-    if (h.headerBytes == 40) {
+    if (h.headerBytes == 40 || h.headerBytes == 44) {
       const std::size_t maskCount = h.compression == kAlphaBitFields ? 4 : 3;
-      if (job.size < infoEnd + 4 * maskCount) return OutOfData(job);
-      for (std::size_t i = 0; i < maskCount; ++i) h.masks[i] = Read32(b + infoEnd + 4 * i);
-      h.paletteOffset = infoEnd + 4 * maskCount;
+      const std::size_t masksAt = kFileHeaderBytes + 40;
+      if (job.size < masksAt + 4 * maskCount) return OutOfData(job);
+      for (std::size_t i = 0; i < maskCount; ++i) h.masks[i] = Read32(b + masksAt + 4 * i);
+      h.paletteOffset = std::max(infoEnd, masksAt + 4 * maskCount);
     } else {
       const std::size_t maskCount = h.headerBytes >= 56 ? 4 : 3;
       for (std::size_t i = 0; i < maskCount; ++i) h.masks[i] = Read32(info + 40 + 4 * i);
@@ -112,6 +115,10 @@ Outcome ReadHeader(const DecodeJob& job, BmpHeader& h) {
   if (!WithinLimits(static_cast<std::uint64_t>(std::max<std::int64_t>(h.width, 0)),
                     static_cast<std::uint64_t>(h.height < 0 ? -h.height : h.height), job.limits))
     return Refuse("BMP size beyond the limits");
+  if (!FileCanHold(static_cast<std::uint64_t>(h.width) *
+                       static_cast<std::uint64_t>(h.height < 0 ? -h.height : h.height),
+                   job))
+    return Refuse("BMP larger than its file can hold");
 
   if (bpp <= 8) {
     const std::uint32_t most = 1u << bpp;

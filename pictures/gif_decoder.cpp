@@ -16,9 +16,6 @@ namespace platform::picture_decoding {
 
 namespace {
 
-// A code of at most 12 bits stands for at most 4096 pixels: no more than
-// about 2731 pixels per byte of compressed data.
-constexpr std::uint64_t kMostPixelsPerByte = 2731;
 constexpr int kNoTransparency = -1;
 
 struct GifReader {
@@ -151,8 +148,7 @@ Outcome DecodeGif(const DecodeJob& job, Picture& picture) {
     return Refuse("GIF frame outside its screen");
   const std::uint64_t framePixels =
       static_cast<std::uint64_t>(frame.Width) * static_cast<std::uint64_t>(frame.Height);
-  if (framePixels > kMostPixelsPerByte * job.fileSize + 4096)
-    return Refuse("GIF larger than its file can hold");
+  if (!FileCanHold(framePixels, job)) return Refuse("GIF larger than its file can hold");
   const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors || colours->ColorCount <= 0) return Refuse("GIF without colours");
 

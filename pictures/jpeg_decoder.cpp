@@ -5,6 +5,7 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -14,15 +15,12 @@ namespace platform::picture_decoding {
 
 namespace {
 
-// A file's first scan codes every 8 x 8 block of its components, each in
-// at least one bit when the coding is Huffman's; a component has a block
-// for at most every 64 x 16 pixels (the largest subsampling). So a file
-// holds at most 8192 pixels per byte.
-constexpr std::uint64_t kMostPixelsPerHuffmanByte = 8192;
-
 // A progressive file may hold any number of scans, each a pass over the
-// whole picture: beyond this many the file is refused.
+// whole picture: beyond this many the file is refused, and beyond
+// kMostPassesPerBudget passes over the file's pixel budget too (an
+// ordinary progressive file has about ten).
 constexpr int kMostScans = 1000;
+constexpr std::uint64_t kMostPassesPerBudget = 16;
 
 struct JpegErrors {
   jpeg_error_mgr manager{};
@@ -64,9 +62,19 @@ void SkipInput(j_decompress_ptr cinfo, long count) {
 }
 void TermSource(j_decompress_ptr) {}
 
+// The progress monitor, with what the scans may cost.
+struct ScanCounter {
+  jpeg_progress_mgr manager{};
+  std::uint64_t budget = 0;  // the file's pixel budget
+};
+
 void CountScans(j_common_ptr cinfo) {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (decompress->is_decompressor && decompress->input_scan_number > kMostScans) {
+  if (!decompress->is_decompressor) return;
+  const auto* counter = reinterpret_cast<const ScanCounter*>(cinfo->progress);
+  const std::uint64_t scans = static_cast<std::uint64_t>(std::max(decompress->input_scan_number, 1));
+  const std::uint64_t pixels = std::uint64_t{decompress->image_width} * decompress->image_height;
+  if (decompress->input_scan_number > kMostScans || scans * pixels > kMostPassesPerBudget * counter->budget) {
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
     std::snprintf(errors->message, sizeof errors->message, "too many JPEG scans");
     std::longjmp(errors->jump, 1);
@@ -88,14 +96,14 @@ void CmykRowToRgba(std::uint8_t* row, int width, bool inverted) {
 // The part that libjpeg may leave by a long jump: no object with a
 // destructor lives here.
 DecodeResult ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegSource& source,
-                      jpeg_progress_mgr& progress, const DecodeJob& job, Picture& picture) {
+                      ScanCounter& progress, const DecodeJob& job, Picture& picture) {
   if (setjmp(errors.jump)) return DecodeResult::Refused;
   jpeg_create_decompress(&cinfo);
   cinfo.src = &source.manager;
-  cinfo.progress = &progress;
+  cinfo.progress = &progress.manager;
   // libjpeg's own buffers (a progressive file's coefficients) are held to
-  // the size of the largest picture's pixels.
-  cinfo.mem->max_memory_to_use = static_cast<long>(job.limits.maxPixels * 4);
+  // what the file's pixels may take.
+  cinfo.mem->max_memory_to_use = static_cast<long>(std::min(job.limits.maxPixels, PixelBudget(job)) * 4);
   jpeg_read_header(&cinfo, TRUE);
   if (!WithinLimits(cinfo.image_width, cinfo.image_height, job.limits)) {
     std::snprintf(errors.message, sizeof errors.message, "JPEG size beyond the limits");
@@ -103,8 +111,9 @@ DecodeResult ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegSou
   }
   const int width = static_cast<int>(cinfo.image_width);
   const int height = static_cast<int>(cinfo.image_height);
-  if (!cinfo.arith_code && std::uint64_t{cinfo.image_width} * cinfo.image_height >
-                               kMostPixelsPerHuffmanByte * job.fileSize + 65536) {
+  // The same bound for Huffman and arithmetic coding, baseline and
+  // progressive.
+  if (!FileCanHold(std::uint64_t{cinfo.image_width} * cinfo.image_height, job)) {
     std::snprintf(errors.message, sizeof errors.message, "JPEG larger than its file can hold");
     return DecodeResult::Refused;
   }
@@ -157,8 +166,9 @@ Outcome DecodeJpeg(const DecodeJob& job, Picture& picture) {
   source.manager.term_source = TermSource;
   source.manager.next_input_byte = job.bytes;
   source.manager.bytes_in_buffer = job.size;
-  jpeg_progress_mgr progress{};
-  progress.progress_monitor = CountScans;
+  ScanCounter progress;
+  progress.manager.progress_monitor = CountScans;
+  progress.budget = PixelBudget(job);
 
   Outcome outcome;
   outcome.result = ReadJpeg(cinfo, errors, source, progress, job, picture);

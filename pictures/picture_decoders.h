@@ -40,6 +40,23 @@ inline bool WithinLimits(std::uint64_t width, std::uint64_t height, const Pictur
          height <= static_cast<std::uint64_t>(limits.maxSide) && width * height <= limits.maxPixels;
 }
 
+// What a file may cost, the same for every format and coding: at most
+// kMostPixelsPerFileByte decoded pixels for each byte of the file, and
+// kPixelsForAnyFile besides. So a picture of a few kilobytes never takes
+// more than a few tens of megabytes, nor long to decode, whatever its
+// header claims. Ordinary pictures stay far below it (a photograph about
+// 10 pixels a byte, a flat drawing a few hundred, a PNG of 8 or more bits a
+// pixel at most about 1032); a one-bit PNG, an arithmetic-coded or a
+// progressive JPEG can claim more and is refused beyond it.
+inline constexpr std::uint64_t kMostPixelsPerFileByte = 1024;
+inline constexpr std::uint64_t kPixelsForAnyFile = std::uint64_t{1} << 20;
+
+inline std::uint64_t PixelBudget(const DecodeJob& job) {
+  return kMostPixelsPerFileByte * job.fileSize + kPixelsForAnyFile;
+}
+// True when the file may cost `pixels` decoded pixels.
+inline bool FileCanHold(std::uint64_t pixels, const DecodeJob& job) { return pixels <= PixelBudget(job); }
+
 // Gives a width x height picture room for all its pixels, or only for the
 // rectangle of it at (left, top); false when memory runs out.
 bool AllocatePixels(Picture& picture, int width, int height);

@@ -13,10 +13,6 @@ namespace platform::picture_decoding {
 
 namespace {
 
-// The most a deflate stream expands (about 1032 : 1); a header that claims
-// more raw bytes than its file could hold is refused before reading rows.
-constexpr std::uint64_t kMostDeflateExpansion = 1033;
-
 // Chunks the pictures do not use: skipped unread, so that their own
 // oddities (colour profiles, text) neither cost memory nor refuse a picture.
 constexpr png_byte kIgnoredChunks[] =
@@ -67,8 +63,9 @@ DecodeResult ReadPng(png_structp png, png_infop info, const DecodeJob& job, Pict
     reason = "PNG size beyond the limits";
     return DecodeResult::Refused;
   }
-  const std::uint64_t rawBytes = (png_get_rowbytes(png, info) + std::uint64_t{1}) * height;
-  if (rawBytes > kMostDeflateExpansion * job.fileSize) {
+  // Counted in the pixels the rows expand to, not in the stored bytes: a
+  // one-bit row holds 8 pixels a byte.
+  if (!FileCanHold(std::uint64_t{width} * height, job)) {
     reason = "PNG larger than its file can hold";
     return DecodeResult::Refused;
   }

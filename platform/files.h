@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +20,24 @@ bool NameTheSameFile(const std::string& first, const std::string& second);
 
 // True when `name` is a folder.
 bool IsFolder(const std::string& name);
+
+// Standard input or output as the streams, which open files by name, reach
+// them.
+struct StandardStream {
+  std::string name;  // "" where the system has no name for it
+  bool terminal = false;
+  bool regularFile = false;  // opened by name, standard output is appended to
+  // False for a regular file whose descriptor does not stand where its name
+  // would go on from: standard input not at its start, standard output not
+  // at its end.
+  bool inPlace = true;
+};
+StandardStream StandardInput();
+StandardStream StandardOutput();
+StandardStream StandardError();
+
+// The name of the device that takes any bytes and keeps none.
+const char* DiscardingDeviceName();
 
 // A new, empty file in $TMPDIR (else the system's folder for temporary files),
 // open for reading and writing in binary mode, that no other program finds by
@@ -40,5 +60,13 @@ bool WriteAllToFile(int fd, const void* bytes, std::size_t length);
 // descriptor's own position stays here and is undefined on Windows: seek it
 // before reading through it again.
 std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offset);
+
+// Writes `bytes` as the whole file `path`: into a new file beside it that
+// then takes the name, so that a failure leaves an earlier file of that name
+// as it was and never half a file. A device, a pipe or a symbolic link is
+// written through instead. Nothing, or the reason of the failure as the
+// system words it ("No such file or directory").
+std::optional<std::string> WriteFileReplacing(const std::string& path,
+                                              const std::vector<std::uint8_t>& bytes);
 
 }  // namespace platform

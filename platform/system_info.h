@@ -1,6 +1,7 @@
 // What the host reports about the system and the program's image.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ std::vector<std::string> ProgramArguments();
 // The processors this process may run on (its affinity), or 0 when the
 // system does not tell.
 int ProcessorsAllowed();
+
+// The bytes this process has read from files, pipes and devices so far, or
+// -1 when the system does not tell.
+std::int64_t BytesReadByProcess();
 
 // The name of the system's version ("Kernel" here, "Windows" there) and its
 // major and minor numbers (0 when they cannot be read).

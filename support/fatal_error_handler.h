@@ -1,8 +1,9 @@
 // A way for in-process harnesses (fuzz targets, test drivers) to outlive a
 // refusal that ends a program: a handler that FatalError calls first, on the
 // thread that installed it. The handler is meant to leave by throwing; if it
-// returns, FatalError goes on as usual. Programs never install one, so for
-// them FatalError always ends the process.
+// returns, FatalError goes on as usual. The compactor's command line installs
+// one around the coding of each file, so that a failed file is reported and
+// the next one goes on; elsewhere FatalError ends the process.
 #pragma once
 
 #include <string>

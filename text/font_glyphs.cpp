@@ -27,14 +27,17 @@ std::unique_ptr<GlyphInk> CopyInk(const unsigned char* firstRow, std::ptrdiff_t 
   return ink;
 }
 
+// The lock and the store are never destroyed: the process may end (main
+// returning, a fatal error on another thread) while a thread is still
+// drawing text, and the exit's destructors would free them under it.
 std::recursive_mutex& LibraryLock() {
-  static std::recursive_mutex lock;
-  return lock;
+  static auto* lock = new std::recursive_mutex;
+  return *lock;
 }
 
 GlyphInkStore& InkStore() {
-  static GlyphInkStore store(kGlyphInkBudget);
-  return store;
+  static auto* store = new GlyphInkStore(kGlyphInkBudget);
+  return *store;
 }
 
 }  // namespace font_glyphs

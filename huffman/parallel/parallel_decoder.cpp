@@ -21,6 +21,12 @@ constexpr size_t kTailRoom = 64 * 1024;
 // The last segment of a round that is not the data's end stops this many
 // bytes before the bytes at hand end, so that its last code is complete.
 constexpr size_t kOverlap = 16;
+// The output room of a segment is made for at most this many bytes: a code
+// table with short codes gets shorter segments.
+constexpr size_t kMostSegmentOutput = size_t{1} << 20;
+// Bits a decoder may take past the next segment's window: the code that
+// crosses the window's end and the codes right after it.
+constexpr uint64_t kPastWindowBits = 4 * 64;
 
 enum class How { met, stopped, ended, dataEnded };
 
@@ -63,6 +69,11 @@ struct Segment {
     count += static_cast<size_t>(std::popcount(last));
     return count - 1;  // bit 0, the start, is no code
   }
+  void finish(How outcome, const SegmentDecoder& decoder) {
+    how = outcome;
+    pos = decoder.pos;
+    produced = static_cast<size_t>(decoder.out - out);
+  }
 };
 
 struct InputBuffer {
@@ -72,6 +83,15 @@ struct InputBuffer {
   const unsigned char* data() const { return memory.data() + begin; }
 };
 
+// What the chain of meetings gives: the round's output in order, the
+// segment where it stopped, and the true end symbol if one segment's window
+// holds it.
+struct Chain {
+  std::vector<Piece> pieces;
+  int last = 0;
+  const Segment::EndInWindow* trueEnd = nullptr;
+};
+
 }  // namespace
 
 ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& workers, double meanCodeBits,
@@ -79,185 +99,239 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
     : tables(decodeTables), pool(workers), threads(std::max(1, workers.size())) {
   double bits = std::clamp(meanCodeBits, 1.0, 56.0);
   size_t bytes = static_cast<size_t>(std::ceil(static_cast<double>(segmentOutput) * bits / 8));
+  // Every code takes at least `shortest` bits: that bounds what a segment
+  // gives, and a run of the shortest code gives the most.
+  size_t shortest = static_cast<size_t>(std::max(1, tables.shortest));
+  bytes = std::min(bytes, kMostSegmentOutput * shortest / 8);
   segmentBytes = std::clamp<size_t>(bytes, 2 * kWindowBits / 8, 1 << 20);
-  // Room for twice the output a segment gives on average.
-  outputCapacity = 2 * static_cast<size_t>(std::ceil(static_cast<double>(segmentBytes) * 8 / bits));
+  // The segment's own bits, the next segment's window and a few codes past it.
+  outputCapacity =
+      static_cast<size_t>((uint64_t{segmentBytes} * 8 + kWindowBits + kPastWindowBits) / shortest);
 }
 
-ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const PieceSink& sink) {
-  ParallelDecodeResult result;
-  const size_t roundRead = segmentBytes * static_cast<size_t>(threads);
-  std::vector<Segment> segments(static_cast<size_t>(threads));
-  // Left uninitialised: only the pages that output reaches are touched.
-  std::unique_ptr<unsigned char[]> outputs[2];
-  for (auto& output : outputs) output.reset(new unsigned char[outputCapacity * static_cast<size_t>(threads)]);
-  for (Segment& segment : segments) segment.marks.assign(kWindowBits / 64 + 2, 0);
+struct ParallelDecoder::Run {
+  Run(const ParallelDecoder& decoder, const ByteSource& bytes)
+      : owner(decoder), source(bytes), segments(static_cast<size_t>(decoder.threads)) {
+    // Left uninitialised: only the pages that output reaches are touched.
+    for (auto& output : outputs) output.reset(new unsigned char[owner.outputCapacity * segments.size()]);
+    for (Segment& segment : segments) segment.marks.assign(kWindowBits / 64 + 2, 0);
+  }
 
-  InputBuffer buffers[2];
-  auto readInto = [&](InputBuffer& buffer) {
+  ParallelDecodeResult decode(const PieceSink& sink) {
+    const size_t roundRead = owner.roundBytes();
+    result.roundBytes = roundRead;
+    final = read(buffers[0]) < roundRead;
+    for (;;) {
+      round++;
+      layOut();
+      owner.pool.start(count, [this](int index) { decodeSegment(index); });
+      // Meanwhile the next round's bytes come in, unless the bytes this
+      // round leaves over fill a round of their own.
+      InputBuffer& ahead = buffers[current ^ 1];
+      size_t aheadLength = 0;
+      bool aheadFinal = final;
+      if (!final && coversBuffer) {
+        aheadLength = read(ahead);
+        aheadFinal = aheadLength < roundRead;
+      }
+      owner.pool.wait();
+
+      Chain chain = followChain();
+      const Segment& last = segments[static_cast<size_t>(chain.last)];
+      sink(std::move(chain.pieces));
+      if (chain.trueEnd != nullptr || last.how == How::ended || last.how == How::dataEnded) {
+        // An empty hand-over returns once the pieces before it are written,
+        // and so before their memory goes.
+        sink({});
+        result.finished = chain.trueEnd != nullptr || last.how == How::ended;
+        if (result.finished)
+          result.endBit = firstByte * 8 + (chain.trueEnd ? chain.trueEnd->after : last.pos);
+        return result;
+      }
+      carryTail(last.pos, ahead, aheadLength);
+      final = aheadFinal;
+      current ^= 1;
+    }
+  }
+
+  // Reads a round's bytes behind the room for a tail; fewer only at the end.
+  size_t read(InputBuffer& buffer) {
+    const size_t roundRead = owner.roundBytes();
     buffer.memory.resize(std::max(buffer.memory.size(), kTailRoom + roundRead + kPadding));
     size_t got = source(buffer.memory.data() + kTailRoom, roundRead);
     std::memset(buffer.memory.data() + kTailRoom + got, 0, kPadding);
     buffer.begin = kTailRoom;
     buffer.length = got;
     result.bytesRead += got;
+    result.largestInput = std::max<uint64_t>(result.largestInput, got);
     return got;
-  };
+  }
 
-  int current = 0;
-  bool final = readInto(buffers[0]) < roundRead;
-  uint64_t firstByte = 0;  // data byte of the current buffer's first byte
-  uint64_t startBit = 0;   // where this round starts, in the current buffer
-  uint64_t round = 0;
-
-  for (;;) {
-    round++;
-    InputBuffer& input = buffers[current];
-    const unsigned char* data = input.data();
-    const uint64_t dataBits = uint64_t{input.length} * 8;
-    const uint64_t limit = final ? UINT64_MAX : (input.length - kOverlap) * 8;
-    const uint64_t usable = final ? dataBits : limit;
-    const uint64_t segmentBits = uint64_t{segmentBytes} * 8;
-    int count = static_cast<int>(std::llround(static_cast<double>(usable - std::min(usable, startBit)) /
-                                              static_cast<double>(segmentBits)));
-    count = std::clamp(count, 1, threads);
+  // Splits the bytes at hand into at most one segment per thread, from
+  // startBit on. The last segment may be half a segment longer, so that a
+  // round of fresh bytes is covered whole; bytes beyond that wait for the
+  // next round.
+  void layOut() {
+    const InputBuffer& input = buffers[current];
+    const uint64_t segmentBits = uint64_t{owner.segmentBytes} * 8;
+    const uint64_t available =
+        final ? uint64_t{input.length} * 8 : uint64_t{input.length - std::min(input.length, kOverlap)} * 8;
+    const uint64_t span = available - std::min(available, startBit);
+    count = static_cast<int>(std::clamp<uint64_t>((span + segmentBits - 1) / segmentBits, 1,
+                                                  static_cast<uint64_t>(owner.threads)));
+    const uint64_t base = startBit & ~uint64_t{7};
+    const uint64_t roundEnd = base + uint64_t(count) * segmentBits;
+    coversBuffer = available <= roundEnd + segmentBits / 2;
+    reachesDataEnd = final && coversBuffer;
     unsigned char* outBase = outputs[round & 1].get();
     for (int i = 0; i < count; i++) {
       Segment& segment = segments[static_cast<size_t>(i)];
-      segment.begin = i == 0 ? startBit : uint64_t(i) * segmentBits;
-      segment.end = i + 1 < count ? uint64_t(i + 1) * segmentBits : limit;
-      segment.out = outBase + static_cast<size_t>(i) * outputCapacity;
+      segment.begin = i == 0 ? startBit : base + uint64_t(i) * segmentBits;
+      if (i + 1 < count) {
+        segment.end = base + uint64_t(i + 1) * segmentBits;
+      } else {
+        segment.end = !coversBuffer ? roundEnd : final ? UINT64_MAX : available;
+      }
+      segment.out = outBase + static_cast<size_t>(i) * owner.outputCapacity;
       segment.produced = 0;
       segment.met = -1;
       segment.takenOver = 0;
     }
+  }
 
-    auto decodeSegment = [&, data, count, round](int index) {
-      Segment& self = segments[static_cast<size_t>(index)];
-      SegmentDecoder decoder(tables, data, input.length, self.begin, self.out, self.out + outputCapacity);
-      auto finish = [&](How how) {
-        self.how = how;
-        self.pos = decoder.pos;
-        self.produced = static_cast<size_t>(decoder.out - self.out);
-      };
-      auto dataEnds = [&] { finish(final ? How::dataEnded : How::stopped); };
-      if (index > 0) {
-        // The window: every boundary of the first kWindowBits is noted.
-        std::fill(self.marks.begin(), self.marks.end(), 0);
-        self.marks[0] = 1;
-        self.endsInWindow.clear();
-        uint64_t windowLimit = std::min(self.begin + kWindowBits, self.end);
-        int symbol = 0;
-        while (decoder.pos < windowLimit) {
-          if (decoder.out == decoder.outEnd) break;
-          uint64_t before = decoder.pos;
-          symbol = decoder.next();
-          if (symbol < 0) break;
-          if (symbol == END_SYMBOL) {
-            self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
-            continue;
-          }
-          *decoder.out++ = static_cast<unsigned char>(symbol);
-          uint64_t k = decoder.pos - self.begin;
-          self.marks[k >> 6] |= uint64_t{1} << (k & 63);
-        }
-        self.windowEnd = decoder.pos;
-        self.windowRound.store(round, std::memory_order_release);
-        self.windowRound.notify_all();
-        if (symbol < 0) return dataEnds();
-        if (decoder.out == decoder.outEnd && decoder.pos < windowLimit) return finish(How::stopped);
-      }
-      int next = index + 1;
-      uint64_t until = self.end;
-      for (;;) {
-        switch (decoder.run(until)) {
-          case SegmentDecoder::Outcome::endSymbol: return finish(How::ended);
-          case SegmentDecoder::Outcome::outputFull: return finish(How::stopped);
-          case SegmentDecoder::Outcome::dataEnd: return dataEnds();
-          case SegmentDecoder::Outcome::reached: break;
-        }
-        if (next == count) return finish(How::stopped);
-        Segment& other = segments[static_cast<size_t>(next)];
-#if defined(_WIN32)
-        // The atomic wait of mingw-w64's library (GCC 12, no futex beneath
-        // it) can miss a wake-up and sleep for ever: there the wait yields.
-        while (other.windowRound.load(std::memory_order_acquire) != round) std::this_thread::yield();
-#else
-        for (uint64_t seen; (seen = other.windowRound.load(std::memory_order_acquire)) != round;) {
-          other.windowRound.wait(seen, std::memory_order_acquire);
-        }
-#endif
-        // Code by code until a boundary the next decoder met, or past its window.
-        while (decoder.pos <= other.windowEnd) {
-          if (other.marked(decoder.pos)) {
-            self.met = next;
-            return finish(How::met);
-          }
-          if (decoder.out == decoder.outEnd) return finish(How::stopped);
-          int symbol = decoder.next();
-          if (symbol < 0) return dataEnds();
-          if (symbol == END_SYMBOL) return finish(How::ended);
-          *decoder.out++ = static_cast<unsigned char>(symbol);
-        }
-        self.takenOver++;
-        until = other.end;
-        next++;
-      }
-    };
-    pool.start(count, decodeSegment);
+  // A worker's task: one segment, from its first bit to where it meets the
+  // next segment's decoder (or to an end).
+  void decodeSegment(int index) {
+    Segment& self = segments[static_cast<size_t>(index)];
+    const InputBuffer& input = buffers[current];
+    SegmentDecoder decoder(owner.tables, input.data(), input.length, self.begin, self.out,
+                           self.out + owner.outputCapacity);
+    if (index > 0 && !noteWindow(self, decoder)) return;
+    walkToTheNextSegment(index, decoder);
+  }
 
-    // Meanwhile the next round's bytes come in.
-    InputBuffer& ahead = buffers[current ^ 1];
-    size_t aheadLength = 0;
-    bool aheadFinal = final;
-    if (!final) {
-      aheadLength = readInto(ahead);
-      aheadFinal = aheadLength < roundRead;
+  // Decodes the segment's first kWindowBits, noting every boundary, and
+  // tells the decoder before that they are there; false if the segment
+  // ended within them.
+  bool noteWindow(Segment& self, SegmentDecoder& decoder) {
+    std::fill(self.marks.begin(), self.marks.end(), 0);
+    self.marks[0] = 1;
+    self.endsInWindow.clear();
+    const uint64_t windowLimit = std::min(self.begin + kWindowBits, self.end);
+    int symbol = 0;
+    while (decoder.pos < windowLimit) {
+      if (decoder.out == decoder.outEnd) break;
+      uint64_t before = decoder.pos;
+      symbol = decoder.next();
+      if (symbol < 0) break;
+      if (symbol == END_SYMBOL) {
+        self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
+        continue;
+      }
+      *decoder.out++ = static_cast<unsigned char>(symbol);
+      uint64_t k = decoder.pos - self.begin;
+      self.marks[k >> 6] |= uint64_t{1} << (k & 63);
     }
-    pool.wait();
+    self.windowEnd = decoder.pos;
+    self.windowRound.store(round, std::memory_order_release);
+    self.windowRound.notify_all();
+    if (symbol < 0) {
+      self.finish(dataEnd(), decoder);
+      return false;
+    }
+    if (decoder.out == decoder.outEnd && decoder.pos < windowLimit) {
+      self.finish(How::stopped, decoder);
+      return false;
+    }
+    return true;
+  }
 
-    // The chain of meetings from the first segment.
-    std::vector<Piece> pieces;
+  // Decodes to the segment's end and on, code by code, until it stands on a
+  // boundary the next segment's decoder noted; past that decoder's window,
+  // the next segment is decoded here and the one after it is looked for.
+  void walkToTheNextSegment(int index, SegmentDecoder& decoder) {
+    Segment& self = segments[static_cast<size_t>(index)];
+    int next = index + 1;
+    uint64_t until = self.end;
+    for (;;) {
+      switch (decoder.run(until)) {
+        case SegmentDecoder::Outcome::endSymbol: return self.finish(How::ended, decoder);
+        case SegmentDecoder::Outcome::outputFull: return self.finish(How::stopped, decoder);
+        case SegmentDecoder::Outcome::dataEnd: return self.finish(dataEnd(), decoder);
+        case SegmentDecoder::Outcome::reached: break;
+      }
+      if (next == count) return self.finish(How::stopped, decoder);
+      Segment& other = segments[static_cast<size_t>(next)];
+      waitForWindow(other);
+      while (decoder.pos <= other.windowEnd) {
+        if (other.marked(decoder.pos)) {
+          self.met = next;
+          return self.finish(How::met, decoder);
+        }
+        if (decoder.out == decoder.outEnd) return self.finish(How::stopped, decoder);
+        int symbol = decoder.next();
+        if (symbol < 0) return self.finish(dataEnd(), decoder);
+        if (symbol == END_SYMBOL) return self.finish(How::ended, decoder);
+        *decoder.out++ = static_cast<unsigned char>(symbol);
+      }
+      self.takenOver++;
+      until = other.end;
+      next++;
+    }
+  }
+
+  void waitForWindow(const Segment& other) const {
+#if defined(_WIN32)
+    // The atomic wait of mingw-w64's library (GCC 12, no futex beneath it)
+    // can miss a wake-up and sleep for ever: there the wait yields.
+    while (other.windowRound.load(std::memory_order_acquire) != round) std::this_thread::yield();
+#else
+    for (uint64_t seen; (seen = other.windowRound.load(std::memory_order_acquire)) != round;) {
+      other.windowRound.wait(seen, std::memory_order_acquire);
+    }
+#endif
+  }
+
+  // A code that runs past the bytes at hand ends the data only where the
+  // bytes at hand end it.
+  How dataEnd() const { return reachesDataEnd ? How::dataEnded : How::stopped; }
+
+  // The chain of meetings from the round's first segment, whose start is
+  // known.
+  Chain followChain() {
+    Chain chain;
     size_t skip = 0;
     int index = 0;
-    const Segment::EndInWindow* trueEnd = nullptr;
     for (;;) {
-      Segment& segment = segments[static_cast<size_t>(index)];
-      size_t produced = trueEnd != nullptr ? trueEnd->produced : segment.produced;
-      if (produced > skip) pieces.push_back({segment.out + skip, produced - skip});
-      if (trueEnd != nullptr) break;
+      const Segment& segment = segments[static_cast<size_t>(index)];
+      size_t produced = chain.trueEnd != nullptr ? chain.trueEnd->produced : segment.produced;
+      if (produced > skip) chain.pieces.push_back({segment.out + skip, produced - skip});
+      if (chain.trueEnd != nullptr) break;
       result.segmentsTakenOver += static_cast<uint64_t>(segment.takenOver);
       if (segment.how != How::met) break;
-      Segment& met = segments[static_cast<size_t>(segment.met)];
+      const Segment& met = segments[static_cast<size_t>(segment.met)];
       skip = met.codesBefore(segment.pos);
       for (const Segment::EndInWindow& end : met.endsInWindow) {
         if (end.at >= segment.pos) {
-          trueEnd = &end;
+          chain.trueEnd = &end;
           break;
         }
       }
       result.segmentsMet++;
       index = segment.met;
     }
-    Segment& last = segments[static_cast<size_t>(index)];
-    sink(std::move(pieces));
-    if (trueEnd != nullptr || last.how == How::ended || last.how == How::dataEnded) {
-      // An empty hand-over returns once the pieces before it are written,
-      // and so before their memory goes.
-      sink({});
-      result.finished = trueEnd != nullptr || last.how == How::ended;
-      if (result.finished) result.endBit = firstByte * 8 + (trueEnd != nullptr ? trueEnd->after : last.pos);
-      return result;
-    }
+    chain.last = index;
+    return chain;
+  }
 
-    // The next round starts where the chain stopped: the bytes from there on
-    // are the tail of this buffer and then the bytes read ahead.
-    uint64_t stopByte = last.pos / 8;
-    size_t tail = input.length - static_cast<size_t>(stopByte);
-    const unsigned char* tailData = data + stopByte;
-    if (final) {
-      // Nothing was read ahead: the tail is all there is.
-      aheadLength = 0;
+  // The next round's bytes: this buffer's from `stopBit` on, then the
+  // `aheadLength` bytes read ahead into `ahead`.
+  void carryTail(uint64_t stopBit, InputBuffer& ahead, size_t aheadLength) {
+    const InputBuffer& input = buffers[current];
+    const size_t stopByte = static_cast<size_t>(stopBit / 8);
+    const size_t tail = input.length - stopByte;
+    const unsigned char* tailData = input.data() + stopByte;
+    if (aheadLength == 0) {
       ahead.memory.resize(std::max(ahead.memory.size(), kTailRoom + kPadding));
       ahead.begin = kTailRoom;
     }
@@ -265,17 +339,39 @@ ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const Pie
       ahead.begin -= tail;
       std::memcpy(ahead.memory.data() + ahead.begin, tailData, tail);
     } else {
-      std::vector<unsigned char> merged(tail + aheadLength + kPadding);
-      std::memcpy(merged.data(), tailData, tail);
-      std::memcpy(merged.data() + tail, ahead.data(), aheadLength);
-      ahead.memory.swap(merged);
+      spare.resize(std::max(spare.size(), tail + aheadLength + kPadding));
+      std::memcpy(spare.data(), tailData, tail);
+      std::memcpy(spare.data() + tail, ahead.data(), aheadLength);
+      ahead.memory.swap(spare);
       ahead.begin = 0;
     }
     ahead.length = tail + aheadLength;
     std::memset(ahead.memory.data() + ahead.begin + ahead.length, 0, kPadding);
+    result.largestInput = std::max<uint64_t>(result.largestInput, ahead.length);
     firstByte += stopByte;
-    startBit = last.pos % 8;
-    final = aheadFinal;
-    current ^= 1;
+    startBit = stopBit % 8;
   }
+
+  const ParallelDecoder& owner;
+  const ByteSource& source;
+  std::vector<Segment> segments;
+  std::unique_ptr<unsigned char[]> outputs[2];  // the rounds' output, in turn
+  InputBuffer buffers[2];                       // the rounds' input, in turn
+  std::vector<unsigned char> spare;             // for a tail too long for the room before the next input
+  ParallelDecodeResult result;
+
+  // The round at hand, set between rounds only.
+  uint64_t round = 0;
+  int current = 0;         // its input: buffers[current]
+  bool final = false;      // the data ends where that input ends
+  uint64_t firstByte = 0;  // data byte of the input's first byte
+  uint64_t startBit = 0;   // where the round starts, in its input
+  int count = 0;           // segments
+  bool coversBuffer = false;
+  bool reachesDataEnd = false;
+};
+
+ParallelDecodeResult ParallelDecoder::decode(const ByteSource& source, const PieceSink& sink) {
+  Run run(*this, source);
+  return run.decode(sink);
 }

@@ -10,6 +10,12 @@
 // next segment itself, so correctness never rests on meeting. The chain of
 // meetings, followed from the round's first segment (whose start is known),
 // gives the round's output in order, and where the next round starts.
+//
+// Memory stays bounded by the thread count: a segment's output room holds
+// the most its bits can give (every code takes at least the shortest code's
+// bits), so no segment stops for want of room on a run of short codes; a
+// round never covers more than one segment per thread; and while the bytes
+// left over from a round fill a round of their own, no more are read.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +30,12 @@ struct ParallelDecodeResult {
   uint64_t endBit = 0;     // bits of data up to the end symbol's last one, when finished
   uint64_t bytesRead = 0;  // bytes taken from the source
   // What happened, for tests: segments whose decoder met the one before it,
-  // and segments decoded again by the decoder before them.
+  // segments decoded again by the decoder before them, and the most bytes
+  // held at once in a round's input against the bytes read for a round.
   uint64_t segmentsMet = 0;
   uint64_t segmentsTakenOver = 0;
+  uint64_t largestInput = 0;
+  uint64_t roundBytes = 0;
 };
 
 class WorkerPool;
@@ -43,7 +52,12 @@ class ParallelDecoder {
 
   ParallelDecodeResult decode(const ByteSource& source, const PieceSink& sink);
 
+  // Compressed bytes read for one round.
+  size_t roundBytes() const { return segmentBytes * static_cast<size_t>(threads); }
+
  private:
+  struct Run;  // the state of one decode
+
   const DecodeTables& tables;
   WorkerPool& pool;
   int threads;

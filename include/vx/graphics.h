@@ -79,9 +79,10 @@ void SetGraphicsTitle(std::string title);
 ///   InitGraphics until another is set, "" before either.
 std::string GraphicsTitle();
 
-/// Writes the drawing surface, as it is at this moment, to a file as a
-/// 24-bit bitmap (BMP, rows bottom-up, as the window's File > Save
-/// picture... writes it), replacing the file.
+/// Writes the drawing surface, as it is at this moment, to a file: a PNG
+/// when the name ends in ".png" (in either letter case), otherwise a 24-bit
+/// bitmap (BMP, rows bottom-up), as the window's File > Save picture...
+/// writes it. An existing file is replaced once the new one is complete.
 /// @param path the file's name, used as given (no extension is added).
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "pictures/bitmap_file.h"
+#include "pictures/picture_encoder.h"
 #include "pictures/png_encoder.h"
 #include "platform/common/window_message_queue.h"
 #include "platform/fltk/client_area.h"
@@ -261,16 +262,7 @@ class FltkWindowBackend final : public WindowBackend {
   int ColorCount() override { return colorCount_; }
 
   void CopyImageToClipboard(const raster::Bitmap& image) override {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 3);
-    for (std::uint32_t pixel : image.pixels()) {
-      raster::Rgb colour(pixel);
-      rgb.push_back(colour.r());
-      rgb.push_back(colour.g());
-      rgb.push_back(colour.b());
-    }
-    auto png =
-        std::make_shared<std::vector<std::uint8_t>>(EncodePng(image.width(), image.height(), rgb.data()));
+    auto png = std::make_shared<std::vector<std::uint8_t>>(EncodePictureFile(image, PictureFileFormat::Png));
     auto bmp = std::make_shared<std::vector<std::uint8_t>>(EncodeBitmapFile(image));
     OnWindowThread([this, png, bmp] {
       if (alive_) clipboard_.Offer(fl_display, fl_xid(top_), std::move(*png), std::move(*bmp));

@@ -20,6 +20,30 @@ bool IsFolder(const std::string& name) {
   return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+namespace {
+
+StandardStream DescribeStandardStream(int fd, const char* name, bool fromStart) {
+  StandardStream stream;
+  stream.name = name;
+  stream.terminal = isatty(fd) == 1;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return stream;
+  stream.regularFile = true;
+  off_t here = lseek(fd, 0, SEEK_CUR);
+  stream.inPlace = here == (fromStart ? 0 : status.st_size);
+  return stream;
+}
+
+}  // namespace
+
+StandardStream StandardInput() { return DescribeStandardStream(0, "/dev/stdin", true); }
+
+StandardStream StandardOutput() { return DescribeStandardStream(1, "/dev/stdout", false); }
+
+StandardStream StandardError() { return DescribeStandardStream(2, "/dev/stderr", false); }
+
+const char* DiscardingDeviceName() { return "/dev/null"; }
+
 int OpenUnnamedTemporaryFile() {
   const char* variable = std::getenv("TMPDIR");
   const std::string folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";

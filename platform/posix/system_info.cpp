@@ -37,6 +37,16 @@ int ProcessorsAllowed() {
   return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
+std::int64_t BytesReadByProcess() {
+  // "rchar: N", the bytes of every read call, among the process's I/O counts.
+  std::ifstream counts("/proc/self/io");
+  std::string name;
+  std::int64_t value = 0;
+  while (counts >> name >> value)
+    if (name == "rchar:") return value;
+  return -1;
+}
+
 const char* SystemVersionName() { return "Kernel"; }
 
 void ReadSystemVersion(int& major, int& minor) {

@@ -71,6 +71,23 @@ bool IsFolder(const std::string& name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+namespace {
+
+// The streams reach no standard stream by a name here.
+StandardStream UnnamedStandardStream(int fd) {
+  StandardStream stream;
+  stream.terminal = _isatty(fd) != 0;
+  return stream;
+}
+
+}  // namespace
+
+StandardStream StandardInput() { return UnnamedStandardStream(0); }
+StandardStream StandardOutput() { return UnnamedStandardStream(1); }
+StandardStream StandardError() { return UnnamedStandardStream(2); }
+
+const char* DiscardingDeviceName() { return "NUL"; }
+
 int OpenUnnamedTemporaryFile() {
   char name[MAX_PATH + 1];
   if (GetTempFileNameA(TemporaryFolder().c_str(), "cmp", 0, name) == 0) return -1;

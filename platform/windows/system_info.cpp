@@ -24,6 +24,12 @@ int ProcessorsAllowed() {
   return count;
 }
 
+std::int64_t BytesReadByProcess() {
+  IO_COUNTERS counters;
+  if (!GetProcessIoCounters(GetCurrentProcess(), &counters)) return -1;
+  return static_cast<std::int64_t>(counters.ReadTransferCount);
+}
+
 const char* SystemVersionName() { return "Windows"; }
 
 void ReadSystemVersion(int& major, int& minor) {

@@ -50,74 +50,102 @@ void RequireNamed(const OutputLink& link, const char* failure) {
   if (!link.stillNamed()) FatalError(failure);
 }
 
-constexpr const char* kCompressedRemoved =
-    "Compression failed. The compressed file was removed while it was written.";
-constexpr const char* kUncompressedRemoved =
-    "Decompression failed. The uncompressed file was removed while it was written.";
+// What differs between the two directions of the work.
+struct Direction {
+  const char* inputPrompt;
+  const char* outputPrompt;
+  const char* status;     // written before the work, completed by " done."
+  const char* failure;    // the first sentence of its failure messages
+  const char* inputName;  // the input as its failure messages call it
+  bool limited;           // the input size limit applies to a spooled input
+  const char* cannotWrite;
+  const char* removed;  // the output lost its name while it was written
+  void (Encoding::*code)(ibitstream&, obitstream&);
+  // The input's size: compression read all of it (the read position is the
+  // true length, also for procfs files); decompression stops at the end
+  // symbol's code, and the bytes after it belong to the file too.
+  std::int64_t (*inputSize)(std::istream&);
+};
+
+const Direction kCompress{"Please enter the filename to compress: ",
+                          "Please enter the filename to write the compressed results: ",
+                          "Compressing (this may take a while)...",
+                          "Compression failed.",
+                          "input file",
+                          true,
+                          kCannotWriteCompressedFile,
+                          "Compression failed. The compressed file was removed while it was written.",
+                          &Encoding::compress,
+                          BytesRead};
+
+const Direction kDecompress{"Please enter the filename of the compressed file: ",
+                            "Please enter the filename to write the uncompressed results: ",
+                            "Decompressing (this may take a while)....",
+                            "Decompression failed.",
+                            "compressed file",
+                            false,
+                            kCannotWriteUncompressedFile,
+                            "Decompression failed. The uncompressed file was removed while it was written.",
+                            &Encoding::decompress,
+                            FileLength};
+
+const Direction& DirectionOf(Coding coding) { return coding == Coding::Compress ? kCompress : kDecompress; }
 
 // Output size as a whole percentage of the input size, rounded down.
 std::int64_t Percentage(std::int64_t outputSize, std::int64_t inputSize) {
   return outputSize * 100 / inputSize;
 }
 
+// A command of the menu: two prompted names, the status text, the work,
+// " done." and the statistics.
+void RunCodingCommand(Coding coding) {
+  const Direction& direction = DirectionOf(coding);
+  ibitstream input;
+  obitstream output;
+  std::string name;
+
+  OpenInputFile(direction.inputPrompt, input, name);
+  OpenOutputFile(direction.outputPrompt, output, name);
+  std::cout << direction.status << std::flush;
+  CodedSizes sizes = CodeFile(coding, input, output, name);
+  std::cout << " done." << std::endl;
+  std::cout << Statistics(coding, sizes) << std::endl << std::endl;
+}
+
 }  // namespace
 
-void CompressFile() {
-  ibitstream input;
-  obitstream output;
-  std::string name;
+CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const std::string& outputName) {
+  const Direction& direction = DirectionOf(coding);
   Encoding encoding;
-
-  OpenInputFile("Please enter the filename to compress: ", input, name);
-  OpenOutputFile("Please enter the filename to write the compressed results: ", output, name);
-  OutputLink outputLink(name);
-  std::cout << "Compressing (this may take a while)..." << std::flush;
-
-  if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Compression failed.", "input file", true);
-  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteCompressedFile);
-  encoding.compress(input, spool.stream());
-  std::int64_t outputSize = spool.finish();
-  // compress read the input to its end exactly once more after counting it,
-  // and made sure both passes read the same number of bytes.
-  std::int64_t inputSize = BytesRead(input);
+  OutputLink outputLink(outputName);
+  // Decompression reads its input once; a pipe is taken in all the same, as
+  // the length of a pipe is known once it has ended.
+  if (!CanReadTwice(input))
+    TakeIntoTemporaryFile(input, direction.failure, direction.inputName, direction.limited);
+  OutputSpool spool(output, outputLink.regularFile(), direction.cannotWrite);
+  (encoding.*direction.code)(input, spool.stream());
+  // Both files are closed before success is reported, so that a failing
+  // close is still a failure.
+  CodedSizes sizes;
+  sizes.output = spool.finish();
+  sizes.input = direction.inputSize(input);
   input.close();
   output.close();
-  RequireWritten(output, kCannotWriteCompressedFile);
-  RequireNamed(outputLink, kCompressedRemoved);
-
-  std::cout << " done." << std::endl;
-  std::cout << inputSize << " bytes compressed to " << outputSize << " bytes ("
-            << Percentage(outputSize, inputSize) << "% of original size)." << std::endl
-            << std::endl;
+  RequireWritten(output, direction.cannotWrite);
+  RequireNamed(outputLink, direction.removed);
+  return sizes;
 }
 
-void DecompressFile() {
-  ibitstream input;
-  obitstream output;
-  std::string name;
-  Encoding encoding;
-
-  OpenInputFile("Please enter the filename of the compressed file: ", input, name);
-  OpenOutputFile("Please enter the filename to write the uncompressed results: ", output, name);
-  OutputLink outputLink(name);
-  std::cout << "Decompressing (this may take a while)...." << std::flush;
-
-  // Only for the statistics: the length of a pipe is known once it has ended.
-  if (!CanReadTwice(input)) TakeIntoTemporaryFile(input, "Decompression failed.", "compressed file", false);
-  OutputSpool spool(output, outputLink.regularFile(), kCannotWriteUncompressedFile);
-  encoding.decompress(input, spool.stream());
-  // Both files are closed before " done." so that a failing close is still
-  // reported as a failure.
-  std::int64_t outputSize = spool.finish();
-  std::int64_t inputSize = FileLength(input);
-  input.close();
-  output.close();
-  RequireWritten(output, kCannotWriteUncompressedFile);
-  RequireNamed(outputLink, kUncompressedRemoved);
-
-  std::cout << " done." << std::endl;
-  std::cout << inputSize << " bytes inflated to " << outputSize << " bytes." << std::endl << std::endl;
+std::string Statistics(Coding coding, const CodedSizes& sizes) {
+  if (coding == Coding::Decompress)
+    return std::to_string(sizes.input) + " bytes inflated to " + std::to_string(sizes.output) + " bytes.";
+  return std::to_string(sizes.input) + " bytes compressed to " + std::to_string(sizes.output) + " bytes (" +
+         std::to_string(Percentage(sizes.output, sizes.input)) + "% of original size).";
 }
+
+void CompressFile() { RunCodingCommand(Coding::Compress); }
+
+void DecompressFile() { RunCodingCommand(Coding::Decompress); }
 
 void MatchFiles() {
   ibitstream first, second;

@@ -1,9 +1,13 @@
-// The compressor's entry: welcome text, the menu, good-bye.
+// The compressor's entry: welcome text, the menu, good-bye; or, given
+// arguments, the command line.
 #include <iostream>
 
+#include "host/command_host.h"
+#include "programs/compactor/command_line.h"
 #include "programs/compactor/menu.h"
 
 int main() {
+  if (!CommandArguments().empty()) return RunCommandLine(CommandArguments());
   std::cout << "Welcome to VX240 Compactor(tm)!" << std::endl;
   std::cout << "This program uses the Huffman coding algorithm for compression." << std::endl;
   std::cout << "Any file can be compressed by this method, often with substantial" << std::endl;

@@ -13,11 +13,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "programs/vxdraw/command_line.h"
 #include "programs/vxdraw/graphics_operations.h"
 #include "programs/vxdraw/picture_output.h"
+#include "programs/vxdraw/script_line.h"
 #include "programs/vxdraw/script_runner.h"
 #include "vx/support.h"
 
@@ -25,13 +27,14 @@ namespace {
 
 [[noreturn]] void EndWithUsageError(const std::string& message) {
   std::cout.flush();
-  std::cerr << "vxdraw: " << message << std::endl;
+  std::cerr << "vxdraw: " << vxdraw::EscapeControlBytes(message) << std::endl;
   std::exit(2);
 }
 
 // Runs one line; a line that does not parse ends the program.
 void RunScriptLine(vxdraw::ScriptRunner& runner, const std::string& line, long lineNumber) {
-  if (auto error = runner.RunLine(line, std::cout))
+  const std::string_view text = lineNumber == 1 ? vxdraw::WithoutByteOrderMark(line) : line;
+  if (auto error = runner.RunLine(text, std::cout))
     EndWithUsageError("line " + std::to_string(lineNumber) + ": " + *error);
 }
 
@@ -78,6 +81,7 @@ int main() {
     output = arguments[1];
     format = vxdraw::PictureFormatOf(output);
     if (!format) EndWithUsageError("-o " + output + ": the picture's name must end in .png or .bmp");
+    if (auto error = vxdraw::CheckPictureFolder(output)) EndWithUsageError(*error);
     arguments.erase(arguments.begin(), arguments.begin() + 2);
   }
   if (arguments.size() != 1 || arguments[0] == "-o")

@@ -5,13 +5,20 @@
 #include <optional>
 #include <string>
 
+#include "pictures/picture_encoder.h"
+
 namespace vxdraw {
 
-enum class PictureFormat { Bitmap, Png };
+using PictureFormat = platform::PictureFileFormat;
 
 // The format that the name's extension asks for (letter case does not
 // matter); none for any other name.
 std::optional<PictureFormat> PictureFormatOf(const std::string& path);
+
+// Why a picture could not be written at `path` before anything is drawn:
+// the folder it goes into does not exist (or is no folder). Nothing when
+// it may be written.
+std::optional<std::string> CheckPictureFolder(const std::string& path);
 
 // Writes the drawing to `path`, replacing what was there only once the new
 // picture is complete. Needs InitGraphics to have run. Returns what went

@@ -3,6 +3,8 @@
 // leave unguarded; in every build it shows that the drawing stays whole.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -15,6 +17,7 @@
 #include "picture_formats.h"
 #include "test_files.h"
 #include "test_paths.h"
+#include "vx/support.h"
 
 namespace {
 
@@ -33,8 +36,7 @@ class PictureFolder {
   PictureFolder() : old_(fs::current_path()) {
     dir_ = FreshTestFolder("graphics_threads");
     fs::create_directories(dir_ / "pictures");
-    fs::copy_file(SourceTree() / "tests/pictures/samples" / GridPicture(),
-                  dir_ / "pictures" / GridPicture());
+    fs::copy_file(SourceTree() / "tests/pictures/samples" / GridPicture(), dir_ / "pictures" / GridPicture());
     fs::current_path(dir_);
   }
   ~PictureFolder() {
@@ -147,4 +149,40 @@ TEST(Threads, EveryOperationFromSeveralThreadsAtOnce) {
   EXPECT_EQ(names.size(), 14u + 1u + kThreads);  // the standard ones, the custom one, one a thread
   EXPECT_EQ(graphics::testing::SavedStateDepth(), 0u);
   EXPECT_EQ(graphics::testing::RegionStateNow(), graphics::NoRegion);
+}
+
+// The program ends (main returns, or a fatal error) while another thread is
+// inside the text operations, each selecting a size not seen before so that
+// new glyphs keep entering the shared glyph store: what the exit tears down
+// must not be what that thread still uses.
+TEST(Threads, ProgramEndsWhileAnotherThreadWritesText) {
+  struct Ending {
+    const char* name;
+    void (*end)();
+    int status;
+  };
+  const Ending endings[] = {
+      {"main returns", [] { std::exit(0); }, 0},
+      {"fatal error", [] { FatalError("ending"); }, kFatalExitStatus},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    EXPECT_EXIT(
+        {
+          coretest::Start();
+          static std::atomic<int> written{0};
+          std::thread writer([] {
+            for (int i = 0;; ++i) {
+              SelectTextSize(6 + i % 300);
+              PositionPen(0.1, 2);
+              PutText("exit " + std::to_string(i));
+              ++written;
+            }
+          });
+          writer.detach();
+          while (written.load() < 20) std::this_thread::yield();
+          ending.end();
+        },
+        ::testing::ExitedWithCode(ending.status), "");
+  }
 }

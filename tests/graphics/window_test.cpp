@@ -7,6 +7,7 @@
 
 #include "core_test_support.h"
 #include "pictures/bitmap_file.h"
+#include "pictures/picture_encoder.h"
 #include "platform/console_reads.h"
 #include "test_files.h"
 
@@ -373,6 +374,36 @@ TEST(Menu, SaveCopyAndTypedCharacters) {
   AfterPostedInput();
   std::string shown = testing::internal::GetCapturedStderr();
   EXPECT_NE(shown.find("Error writing to file."), std::string::npos) << shown;
+}
+
+// The Save picture command and SaveGraphicsPicture write a PNG for a name
+// that ends in .png, in any letter case, and a bitmap file for any other.
+TEST(Menu, SavedPicturesArePngWhenTheNameEndsInPng) {
+  Start(2, 1);
+  UseColor("Red");
+  PositionPen(0.2, 0.2);
+  StrokeLine(1.5, 0.6);
+  const struct {
+    const char* name;
+    platform::PictureFileFormat format;
+  } cases[] = {{"saved.png", platform::PictureFileFormat::Png},
+               {"saved.PNG", platform::PictureFileFormat::Png},
+               {"saved.bmp", platform::PictureFileFormat::Bitmap},
+               {"saved.png.bmp", platform::PictureFileFormat::Bitmap}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string chosen = testing::TempDir() + "chosen-" + c.name;
+    const std::string direct = testing::TempDir() + "direct-" + c.name;
+    platform::SetOffScreenSaveFileAnswer(chosen);
+    PostCommand(graphics::IdSavePicture);
+    AfterPostedInput();
+    SaveGraphicsPicture(direct);
+    const std::vector<std::uint8_t> expected = platform::EncodePictureFile(Surface(), c.format);
+    EXPECT_EQ(ReadFileBytes(chosen), expected);
+    EXPECT_EQ(ReadFileBytes(direct), expected);
+    std::remove(chosen.c_str());
+    std::remove(direct.c_str());
+  }
 }
 
 TEST(TearDown, ExitCommandAndQuitGraphicsEndWithStatusOne) {

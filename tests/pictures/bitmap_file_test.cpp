@@ -1,5 +1,8 @@
 #include "pictures/bitmap_file.h"
 
+#include "pictures/picture_encoder.h"
+#include "pictures/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,7 +31,7 @@ TEST(BitmapFile, HeaderFields) {
     int bytes;
     std::uint32_t value;
   };
-  const Field fields[] = {{2, 4, 82}, {6, 2, 0},  {8, 2, 0},   {10, 4, 58}, {14, 4, 44}, {18, 4, 3},
+  const Field fields[] = {{2, 4, 82}, {6, 2, 0},  {8, 2, 0},   {10, 4, 58}, {14, 4, 40}, {18, 4, 3},
                           {22, 4, 2}, {26, 2, 1}, {28, 2, 24}, {30, 4, 0},  {34, 4, 0},  {38, 4, 0},
                           {42, 4, 0}, {46, 4, 0}, {50, 4, 0},  {54, 4, 0}};
   for (const Field& f : fields) EXPECT_EQ(Le(file, f.offset, f.bytes), f.value) << "offset " << f.offset;
@@ -70,22 +73,85 @@ TEST(BitmapFile, RowsBottomUpInBlueGreenRedPaddedToFourBytes) {
   }
 }
 
-TEST(BitmapFile, WritesTheFileAndReportsFailure) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "vx_bitmap_file_test.bmp";
-  raster::Bitmap picture(5, 4, raster::kBlack);
-  ASSERT_TRUE(WriteBitmapFile(path.string(), picture));
-  std::vector<std::uint8_t> written;
-  {
-    std::ifstream in(path, std::ios::binary);  // closed before the removal, as Windows needs
-    written.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  EXPECT_EQ(written, EncodeBitmapFile(picture));
-  std::filesystem::remove(path);
+// The pixels a decoder gives back, as the library's colour values.
+std::vector<std::uint32_t> DecodedPixels(const std::vector<std::uint8_t>& file) {
+  Picture decoded;
+  std::string reason;
+  EXPECT_TRUE(DecodePicture(file, decoded, reason)) << reason;
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < decoded.height; ++y)
+    for (int x = 0; x < decoded.width; ++x) {
+      const std::uint8_t* p = decoded.PixelAt(x, y);
+      pixels.push_back(raster::Rgb::FromBytes(p[0], p[1], p[2]).value);
+    }
+  return pixels;
+}
 
-  EXPECT_FALSE(WriteBitmapFile("/nonexistent-folder/picture.bmp", picture));
-  EXPECT_FALSE(WriteBitmapFile(std::filesystem::temp_directory_path().string(), picture));
+raster::Bitmap SmallScene() {
+  raster::Bitmap picture(5, 3);
+  picture.SetPixel(0, 2, raster::Rgb::FromBytes(0x11, 0x22, 0x33));
+  picture.SetPixel(4, 0, raster::Rgb::FromBytes(0x44, 0x55, 0x66));
+  picture.SetPixel(2, 1, raster::kBlack);
+  return picture;
+}
+
+// Files written before said 44 in the header's size field; both read back.
+TEST(BitmapFile, TheLibrarysReaderTakesItsOwnFilesWithEitherSizeField) {
+  const raster::Bitmap picture = SmallScene();
+  std::vector<std::uint8_t> file = EncodeBitmapFile(picture);
+  for (const std::uint8_t sizeField : {std::uint8_t{40}, std::uint8_t{44}}) {
+    SCOPED_TRACE(int{sizeField});
+    file[14] = sizeField;
+    EXPECT_EQ(DecodedPixels(file), picture.pixels());
+  }
+}
+
+TEST(BitmapFile, WritesTheFormatTheNameAsksFor) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vx_picture_file_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const raster::Bitmap picture = SmallScene();
+  const struct {
+    const char* name;
+    PictureFileFormat format;
+  } cases[] = {{"plain.bmp", PictureFileFormat::Bitmap},
+               {"no extension", PictureFileFormat::Bitmap},
+               {"shown.png", PictureFileFormat::Png},
+               {"OTHER.PNG", PictureFileFormat::Png},
+               {"png", PictureFileFormat::Bitmap}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = folder / c.name;
+    EXPECT_EQ(PictureFileFormatFor(path.string()), c.format);
+    {
+      std::ofstream earlier(path);  // an earlier file of that name is replaced
+      earlier << "earlier";
+    }
+    ASSERT_EQ(WritePictureFile(path.string(), picture), std::nullopt);
+    std::vector<std::uint8_t> written;
+    {
+      std::ifstream in(path, std::ios::binary);  // closed before the removal, as Windows needs
+      written.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(written, EncodePictureFile(picture, c.format));
+    const bool png = written.size() > 4 && written[1] == 'P' && written[2] == 'N' && written[3] == 'G';
+    EXPECT_EQ(png, c.format == PictureFileFormat::Png);
+    EXPECT_EQ(DecodedPixels(written), picture.pixels());
+  }
+  // Nothing is left beside the pictures.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), std::size(cases));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(BitmapFile, AFileThatCannotBeWrittenGivesTheReason) {
+  const raster::Bitmap picture = SmallScene();
+  EXPECT_EQ(WritePictureFile("/nonexistent-folder/picture.bmp", picture),
+            std::optional<std::string>("No such file or directory"));
+  EXPECT_NE(WritePictureFile(std::filesystem::temp_directory_path().string(), picture), std::nullopt);
   if (std::filesystem::exists("/dev/full")) {
-    EXPECT_FALSE(WriteBitmapFile("/dev/full", picture));
+    // A device is written through, never replaced by a file.
+    EXPECT_NE(WritePictureFile("/dev/full", picture), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
   }
 }
 

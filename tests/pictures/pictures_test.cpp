@@ -243,11 +243,13 @@ std::vector<std::uint8_t> BmpHeader(std::int32_t width, std::int32_t height) {
   return b;
 }
 
-// scene.jpg with the size in its frame header changed.
-std::vector<std::uint8_t> JpegOfSize(int width, int height) {
-  std::vector<std::uint8_t> bytes = Bytes("scene.jpg");
+// `name` (a JPEG) with the size in its frame header changed, and its frame
+// marker made `marker` (0xC2 progressive, 0xC9 arithmetic-coded).
+std::vector<std::uint8_t> JpegCodedAs(const std::string& name, std::uint8_t marker, int width, int height) {
+  std::vector<std::uint8_t> bytes = Bytes(name);
   for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
-    if (bytes[at] != 0xFF || bytes[at + 1] != 0xC0) continue;
+    if (bytes[at] != 0xFF || (bytes[at + 1] != 0xC0 && bytes[at + 1] != 0xC2)) continue;
+    bytes[at + 1] = marker;
     bytes[at + 5] = static_cast<std::uint8_t>(height >> 8), bytes[at + 6] = static_cast<std::uint8_t>(height);
     bytes[at + 7] = static_cast<std::uint8_t>(width >> 8), bytes[at + 8] = static_cast<std::uint8_t>(width);
     break;
@@ -267,7 +269,7 @@ TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
       {"BMP of 3 x INT_MIN", BmpHeader(3, INT32_MIN)},
       {"BMP beyond the side limit", BmpHeader(16385, -1)},
       {"84-byte PNG of 16384 x 16384", Bytes("claims_too_much.png")},
-      {"1809-byte JPEG of 16000 x 16000", JpegOfSize(16000, 16000)},
+      {"1809-byte JPEG of 16000 x 16000", JpegCodedAs("scene.jpg", 0xC0, 16000, 16000)},
   };
   for (const auto& c : claims) {
     Picture picture;
@@ -293,6 +295,32 @@ TEST(Pictures, SizesBeyondTheLimitsOrTheFileAreRefusedFromTheHeader) {
       EXPECT_EQ(MeasureWith(bytes, limit, width, height), DecodeResult::Refused) << scene.name;
     }
     EXPECT_EQ(DecodeWith(bytes, PictureLimits{40, 40 * 30}, picture), DecodeResult::Decoded) << scene.name;
+  }
+}
+
+// Every format and coding is held to one bound in decoded pixels for the
+// bytes of its file, so a small file never costs much memory or time.
+TEST(Pictures, AFileClaimingMorePixelsThanItsBytesCanHoldIsRefused) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } claims[] = {
+      {"8 KB one-bit PNG of 8192 x 8192 (256 MB as RGBA)", Bytes("one_bit_blank.png")},
+      {"arithmetic-coded JPEG of 4000 x 4000", JpegCodedAs("scene.jpg", 0xC9, 4000, 4000)},
+      {"progressive JPEG of 3000 x 3000", JpegCodedAs("scene_progressive.jpg", 0xC2, 3000, 3000)},
+      {"baseline JPEG of 3000 x 3000", JpegCodedAs("scene.jpg", 0xC0, 3000, 3000)},
+  };
+  for (const auto& c : claims) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.bytes.size(), 100u);
+    int width = 0, height = 0;
+    std::string reason;
+    EXPECT_EQ(platform::MeasurePicture(c.bytes.data(), c.bytes.size(), c.bytes.size(),
+                                       platform::kPictureLimits, width, height, reason),
+              DecodeResult::Refused);
+    EXPECT_NE(reason.find("larger than its file can hold"), std::string::npos) << reason;
+    Picture picture;
+    EXPECT_EQ(DecodeWith(c.bytes, platform::kPictureLimits, picture), DecodeResult::Refused);
   }
 }
 

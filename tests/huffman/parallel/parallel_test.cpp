@@ -160,6 +160,19 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
   }
 }
 
+TEST(ParallelCodec, ALongRunOfOneByteValueKeepsTheInputHeldWithinAFewRounds) {
+  // A run of 1-bit codes gives eight bytes for each byte of bit data: the
+  // segments there must not stop for want of output room and leave the rest
+  // of the round, and the rounds after it, to pile up.
+  for (const std::string& after : {RandomBytes(16 << 20, 45), EnglishLikeText(16 << 20, 46)}) {
+    std::string plain = std::string(16 << 20, '\0') + after;
+    Decoded decoded = Decode(Encoding::compressBytes(plain, 1), SIZE_MAX, {3, 0});
+    EXPECT_TRUE(decoded.finished);
+    ASSERT_TRUE(decoded.bytes == plain);
+    EXPECT_LE(decoded.details.largestInput, 3 * decoded.details.roundBytes);
+  }
+}
+
 TEST(ParallelCodec, CodesOfMoreThan30BitsAcrossSegmentEnds) {
   // Counts 1, 2, 3, 5, ... give codes of up to 40 bits; the bit data (which
   // need not match the counts) holds only codes of 30 bits or more, so

@@ -35,7 +35,14 @@ class WorkFolder {
   // and `environment` ("NAME=value") added to its environment.
   RunResult run(const std::string& answers, const std::vector<std::string>& environment = {}) const;
 
+  // Runs compactor in files() as a command: with `arguments`, and `input` on
+  // a pipe as standard input.
+  RunResult command(const std::vector<std::string>& arguments, const std::string& input = "") const;
+
  private:
+  RunResult launch(const std::vector<std::string>& arguments, const std::string& input,
+                   const std::vector<std::string>& environment) const;
+
   std::filesystem::path root;
   std::filesystem::path filesDir;
 };

@@ -34,7 +34,20 @@ std::string ReadFaultsUnavailable() { return ""; }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
   if (environment.empty()) sample_data::KeepCompactorRun(filesDir, answers);
+  return launch({}, answers, environment);
+}
+
+RunResult WorkFolder::command(const std::vector<std::string>& arguments, const std::string& input) const {
+  return launch(arguments, input, {});
+}
+
+RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const std::string& answers,
+                             const std::vector<std::string>& environment) const {
   const std::string program = CompactorPath();
+  std::vector<char*> argv{const_cast<char*>("setsid"), const_cast<char*>("-w"),
+                          const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const fs::path outFile = root / "stdout", errFile = root / "stderr";
 
   int answerPipe[2];
@@ -55,7 +68,7 @@ RunResult WorkFolder::run(const std::string& answers, const std::vector<std::str
     close(out);
     close(err);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    execlp("setsid", "setsid", "-w", program.c_str(), static_cast<char*>(nullptr));
+    execvp("setsid", argv.data());
     _exit(127);
   }
 

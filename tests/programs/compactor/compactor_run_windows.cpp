@@ -17,12 +17,22 @@ std::string FifosUnavailable() { return "Windows has no FIFOs"; }
 std::string ReadFaultsUnavailable() { return "the read-failure injector needs LD_PRELOAD"; }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
-  windows_run::ProgramLaunch launch;
-  launch.program = BuiltProgram("compactor");
-  launch.input = answers;
-  launch.folder = filesDir;
-  launch.environment = environment;
-  const windows_run::ProgramOutcome outcome = windows_run::RunProgram(launch);
+  return launch({}, answers, environment);
+}
+
+RunResult WorkFolder::command(const std::vector<std::string>& arguments, const std::string& input) const {
+  return launch(arguments, input, {});
+}
+
+RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const std::string& answers,
+                             const std::vector<std::string>& environment) const {
+  windows_run::ProgramLaunch request;
+  request.program = BuiltProgram("compactor");
+  request.arguments = arguments;
+  request.input = answers;
+  request.folder = filesDir;
+  request.environment = environment;
+  const windows_run::ProgramOutcome outcome = windows_run::RunProgram(request);
   if (!outcome.failure.empty()) throw std::runtime_error(outcome.failure);
   RunResult result;
   result.out = outcome.out;

@@ -112,6 +112,22 @@ class VxdrawRun : public ::testing::Test {
   fs::path dir_;
 };
 
+// A script as a trace shows it, its control bytes escaped.
+std::string EscapedForTrace(const std::string& script) {
+  std::string shown;
+  for (char c : script) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // The output is exactly `lines`, apart from blank lines the console host
 // writes at the end.
 void ExpectOutput(const std::string& out, const std::string& lines) {
@@ -253,6 +269,36 @@ TEST_F(VxdrawRun, ProgramArgumentsAndScriptFiles) {
   EXPECT_EQ(r.out, "");
 }
 
+// A script's bytes reach the terminal only escaped; an editor's byte-order
+// mark at the start of a script is no part of its first line.
+TEST_F(VxdrawRun, MessagesShowControlBytesEscapedAndAByteOrderMarkIsSkipped) {
+  const struct {
+    std::string script;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"\x1b[31mRed\n", 2, "", "vxdraw: line 1: unknown operation \\x1b[31mRed\n"},
+      {"NominalResolution\nSetGraphicsTitle \"bell\x07\n", 2, "NominalResolution = 72\n",
+       "vxdraw: line 2: unterminated string\n"},
+      {"StrokeLine 1 \x1b\x7f\n", 2, "",
+       "vxdraw: line 1: argument 2 of StrokeLine: expected a number, not \\x1b\\x7f\n"},
+      {std::string("Nominal\0Resolution\n", 19), 2, "",
+       "vxdraw: line 1: unknown operation Nominal\\x00Resolution\n"},
+      {"\xEF\xBB\xBFNominalResolution\n", 0, "NominalResolution = 72\n", ""},
+      {"\xEF\xBB\xBF# a comment\nNominalResolution\n", 0, "NominalResolution = 72\n", ""},
+      {"NominalResolution\n\xEF\xBB\xBFNominalResolution\n", 2, "NominalResolution = 72\n",
+       "vxdraw: line 2: unknown operation \xEF\xBB\xBFNominalResolution\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(EscapedForTrace(c.script));
+    const RunResult r = RunScript(c.script);
+    EXPECT_EQ(r.status, c.status);
+    ExpectOutput(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 // Pixels of a bitmap file the library saved (24 bits, rows bottom-up),
 // as red, green, blue, alpha with the top row first.
 std::vector<std::uint8_t> BitmapFilePixels(const std::string& file) {
@@ -299,7 +345,8 @@ TEST_F(VxdrawRun, OutputOptionWritesTheDrawingAtTheEndOfTheScript) {
 }
 
 TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
-  WriteFile(dir_ / "drawing.vxdraw", "InitGraphics\nStrokeLine 1 1\n");
+  // The drawing prints a result: a refusal comes before any line runs.
+  WriteFile(dir_ / "drawing.vxdraw", "InitGraphics\nStrokeLine 1 1\nPenX\n");
   WriteFile(dir_ / "plain.vxdraw", "RequestWindowSize 1 1\n");
   WriteFile(dir_ / "broken.vxdraw", "InitGraphics\nStrokeLine 1\n");
   const struct {
@@ -313,6 +360,8 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
        "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
       {"-o no/such/folder/out.png drawing.vxdraw",
        "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
+      {"-o plain.vxdraw/out.png drawing.vxdraw",
+       "vxdraw: cannot write plain.vxdraw/out.png: Not a directory\n"},
       {"-o out.png plain.vxdraw",
        "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
       {"-o out.png broken.vxdraw", "vxdraw: line 2: StrokeLine takes 2 arguments (number, number), not 1\n"},
@@ -321,6 +370,7 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
     const RunResult r = Run(c.arguments);
     EXPECT_EQ(r.status, 2) << c.arguments;
     EXPECT_EQ(r.err, c.error) << c.arguments;
+    EXPECT_EQ(r.out, "") << c.arguments;
     EXPECT_FALSE(fs::exists(dir_ / "out.png")) << c.arguments;
   }
 }

@@ -1,0 +1,100 @@
+#include "programs/compactor/progress_line.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/system_info.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kFirstShown = std::chrono::seconds(1);
+constexpr auto kRedrawn = std::chrono::milliseconds(200);
+constexpr int kWidth = 79;  // the line never reaches the last column
+constexpr int kBarWidth = 20;
+
+// The bytes the coding reads of a regular input: compression reads it twice
+// (counting, then coding), decompression once. -1 for any other input.
+std::int64_t BytesToRead(const std::string& inputName, Coding coding) {
+  std::error_code failed;
+  if (inputName == "-" || !std::filesystem::is_regular_file(inputName, failed)) return -1;
+  std::uintmax_t size = std::filesystem::file_size(inputName, failed);
+  if (failed) return -1;
+  return static_cast<std::int64_t>(size) * (coding == Coding::Compress ? 2 : 1);
+}
+
+std::string Rate(double bytesPerSecond) {
+  char text[32];
+  if (bytesPerSecond >= 1e9)
+    std::snprintf(text, sizeof text, "%.1f GB/s", bytesPerSecond / 1e9);
+  else
+    std::snprintf(text, sizeof text, "%.1f MB/s", bytesPerSecond / 1e6);
+  return text;
+}
+
+void WriteToTerminal(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string ProgressLine::Format(const std::string& name, std::int64_t done, std::int64_t total, double rate,
+                                 int width) {
+  std::string figures;
+  if (total > 0) {
+    // Never 100% while the work goes on.
+    const std::int64_t percent = std::min<std::int64_t>(99, done * 100 / total);
+    const int filled = static_cast<int>(percent * kBarWidth / 100);
+    figures = "[" + std::string(static_cast<size_t>(filled), '#') +
+              std::string(static_cast<size_t>(kBarWidth - filled), '.') + "] " + std::to_string(percent) +
+              "%";
+  } else {
+    figures = std::to_string(done / 1000000) + " MB read";
+  }
+  figures += "  " + Rate(rate);
+  const size_t room = static_cast<size_t>(std::max(0, width - static_cast<int>(figures.size()) - 2));
+  std::string shownName = name;
+  if (shownName.size() > room) shownName = room < 4 ? "" : "..." + name.substr(name.size() - (room - 3));
+  return shownName.empty() ? figures : shownName + "  " + figures;
+}
+
+ProgressLine::ProgressLine(Mode mode, const std::string& inputName, Coding coding) {
+  if (mode == Off || !platform::StandardError().terminal || platform::BytesReadByProcess() < 0) return;
+  watcher = std::thread(&ProgressLine::watch, this, inputName == "-" ? "standard input" : inputName,
+                        BytesToRead(inputName, coding));
+}
+
+ProgressLine::~ProgressLine() {
+  if (!watcher.joinable()) return;
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    stopping = true;
+  }
+  stopped.notify_all();
+  watcher.join();
+}
+
+void ProgressLine::watch(std::string name, std::int64_t total) {
+  const Clock::time_point start = Clock::now();
+  const std::int64_t readBefore = platform::BytesReadByProcess();
+  size_t shownWidth = 0;
+  std::unique_lock<std::mutex> hold(mutex);
+  if (!stopped.wait_for(hold, kFirstShown, [this] { return stopping; })) {
+    do {
+      const std::int64_t done = std::max<std::int64_t>(0, platform::BytesReadByProcess() - readBefore);
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      std::string line = Format(name, done, total, static_cast<double>(done) / seconds, kWidth);
+      const size_t width = line.size();
+      if (width < shownWidth) line += std::string(shownWidth - width, ' ');
+      shownWidth = width;
+      WriteToTerminal("\r" + line);
+    } while (!stopped.wait_for(hold, kRedrawn, [this] { return stopping; }));
+  }
+  if (shownWidth > 0) WriteToTerminal("\r" + std::string(shownWidth, ' ') + "\r");
+}
