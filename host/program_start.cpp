@@ -7,6 +7,7 @@
 #include "host/console_host.h"
 #include "host/debug_heap.h"
 #include "host/host_start.h"
+#include "platform/console.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
@@ -16,6 +17,9 @@
 namespace {
 
 std::atomic<int> leakMessageShown{0};
+
+// The status of a run whose start-up failed, that of a fatal error (-1).
+constexpr int kStartUpFailedStatus = 255;
 
 constexpr int kAdvancedHeapFlags = kHeapTrackAllocations | kHeapCheckAlways | kHeapLeakCheckAtExit;
 
@@ -49,6 +53,9 @@ std::string CommandTail(int argc, char** argv) {
 }
 
 int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
+  // Whatever is written first (the "/version" text, a set-up failure's box
+  // on a redirected standard error) ends its lines as all later output does.
+  platform::SetStandardStreamLineEnds();
   if (commandTail == "/advanced") {
     SetDebugHeapDumpClient(LeakReportHook);
     SetDebugHeapFlags(kAdvancedHeapFlags);
@@ -66,12 +73,14 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
     style.icon = platform::MessageBoxIcon::Warning;
     platform::ShowMessageBox("ZIZar environment cannot initialize properly.  The program cannot run.",
                              "ZIZar application", style);
-    return 0;
+    // Not 0: a script must not take the work for done.
+    return kStartUpFailedStatus;
   }
   platform::WriteDebugOutput(kSymbolNote);
   BeginClientBlocks();
+  int status = 0;
   try {
-    programMain();
+    status = programMain();
   } catch (...) {
     EndClientBlocks();
     FinishRun();
@@ -79,5 +88,7 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   }
   EndClientBlocks();
   FinishRun();
-  return 0;
+  // main's result is the process's exit status, so that make, CI jobs and
+  // shells see a failing program fail.
+  return status;
 }

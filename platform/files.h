@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,13 +42,14 @@ const char* DiscardingDeviceName();
 
 // A new, empty file in $TMPDIR (else the system's folder for temporary files),
 // open for reading and writing in binary mode, that no other program finds by
-// name; -1 if none can be made. It is gone once it is closed, at the latest
-// when the process ends.
+// name; -1 if none can be made. The system removes it once it is closed and
+// no stream has it open, at the latest when the process ends, however it ends.
 int OpenUnnamedTemporaryFile();
 
-// A name by which the streams, which open files by name, reach the temporary
-// file `fd` is open on.
-std::string TemporaryFilePath(int fd);
+// Opens `stream` with `mode` (binary is added) on the temporary file `fd`
+// is open on, at its start and with a position of its own, as an open of the
+// file by name would. False when it cannot.
+bool OpenStreamOnTemporaryFile(std::filebuf& stream, int fd, std::ios::openmode mode);
 
 // Closes a descriptor of OpenUnnamedTemporaryFile.
 void CloseTemporaryFile(int fd);

@@ -118,6 +118,7 @@ struct ParallelDecoder::Run {
   }
 
   ParallelDecodeResult decode(const PieceSink& sink) {
+    PiecesInUse inUse(sink);
     const size_t roundRead = owner.roundBytes();
     result.roundBytes = roundRead;
     final = read(buffers[0]) < roundRead;
@@ -131,7 +132,12 @@ struct ParallelDecoder::Run {
       size_t aheadLength = 0;
       bool aheadFinal = final;
       if (!final && coversBuffer) {
-        aheadLength = read(ahead);
+        try {
+          aheadLength = read(ahead);
+        } catch (...) {
+          owner.pool.drain();  // the segments use this run's memory
+          throw;
+        }
         aheadFinal = aheadLength < roundRead;
       }
       owner.pool.wait();
@@ -219,22 +225,32 @@ struct ParallelDecoder::Run {
     self.endsInWindow.clear();
     const uint64_t windowLimit = std::min(self.begin + kWindowBits, self.end);
     int symbol = 0;
-    while (decoder.pos < windowLimit) {
-      if (decoder.out == decoder.outEnd) break;
-      uint64_t before = decoder.pos;
-      symbol = decoder.next();
-      if (symbol < 0) break;
-      if (symbol == END_SYMBOL) {
-        self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
-        continue;
+    // The segment before waits for the window: it is given out also when
+    // noting an end fails for want of memory.
+    auto giveOutWindow = [&] {
+      self.windowEnd = decoder.pos;
+      self.windowRound.store(round, std::memory_order_release);
+      self.windowRound.notify_all();
+    };
+    try {
+      while (decoder.pos < windowLimit) {
+        if (decoder.out == decoder.outEnd) break;
+        uint64_t before = decoder.pos;
+        symbol = decoder.next();
+        if (symbol < 0) break;
+        if (symbol == END_SYMBOL) {
+          self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
+          continue;
+        }
+        *decoder.out++ = static_cast<unsigned char>(symbol);
+        uint64_t k = decoder.pos - self.begin;
+        self.marks[k >> 6] |= uint64_t{1} << (k & 63);
       }
-      *decoder.out++ = static_cast<unsigned char>(symbol);
-      uint64_t k = decoder.pos - self.begin;
-      self.marks[k >> 6] |= uint64_t{1} << (k & 63);
+    } catch (...) {
+      giveOutWindow();
+      throw;
     }
-    self.windowEnd = decoder.pos;
-    self.windowRound.store(round, std::memory_order_release);
-    self.windowRound.notify_all();
+    giveOutWindow();
     if (symbol < 0) {
       self.finish(dataEnd(), decoder);
       return false;

@@ -1,5 +1,7 @@
 #include "huffman/parallel/worker_pool.h"
 
+#include <utility>
+
 #include "huffman/codec_threads.h"
 
 namespace {
@@ -57,9 +59,17 @@ void WorkerPool::start(int count, std::function<void(int)> task) {
 }
 
 void WorkerPool::wait() {
+  std::exception_ptr thrown = waitForTasks();
+  if (thrown) std::rethrow_exception(thrown);
+}
+
+void WorkerPool::drain() noexcept { waitForTasks(); }
+
+std::exception_ptr WorkerPool::waitForTasks() noexcept {
   for (int i = 0; i < kSpins && unfinished.load(std::memory_order_acquire) > 0; i++) Pause();
   std::unique_lock<std::mutex> lock(mutex);
   changed.wait(lock, [this] { return nextTask >= taskCount && running == 0; });
+  return std::exchange(failure, nullptr);
 }
 
 void WorkerPool::workLoop() {
@@ -69,9 +79,15 @@ void WorkerPool::workLoop() {
       int task = nextTask++;
       running++;
       lock.unlock();
-      job(task);
+      std::exception_ptr thrown;
+      try {
+        job(task);
+      } catch (...) {  // no memory, say: the caller's wait() throws it
+        thrown = std::current_exception();
+      }
       unfinished.fetch_sub(1, std::memory_order_release);
       lock.lock();
+      if (thrown && !failure) failure = thrown;
       running--;
       if (nextTask >= taskCount && running == 0) changed.notify_all();
       continue;

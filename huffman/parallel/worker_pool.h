@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -28,8 +29,12 @@ class WorkerPool {
   // Starts a job: task(i) for every i below count, in any order, on the
   // pool's threads. The previous job must have been waited for.
   void start(int count, std::function<void(int)> task);
-  // Waits for the job started last.
+  // Waits for the job started last. A task that threw (the others still
+  // ran) makes it throw that exception here, on the caller's thread.
   void wait();
+  // Waits for the job started last and forgets what its tasks threw: for a
+  // caller that is leaving by an exception of its own.
+  void drain() noexcept;
   // start, then wait.
   void run(int count, std::function<void(int)> task) {
     start(count, std::move(task));
@@ -40,6 +45,7 @@ class WorkerPool {
 
  private:
   void workLoop();
+  std::exception_ptr waitForTasks() noexcept;
 
   std::vector<std::thread> threads;
   std::mutex mutex;
@@ -49,6 +55,7 @@ class WorkerPool {
   int nextTask = 0;
   int running = 0;  // tasks taken and not yet ended
   bool stopping = false;
+  std::exception_ptr failure;      // the first exception a task of the job threw
   std::atomic<uint64_t> jobs{0};   // jobs started so far
   std::atomic<int> unfinished{0};  // tasks of the current job not yet ended
 };

@@ -56,7 +56,11 @@ int OpenUnnamedTemporaryFile() {
   return fd;
 }
 
-std::string TemporaryFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+bool OpenStreamOnTemporaryFile(std::filebuf& stream, int fd, std::ios::openmode mode) {
+  // The descriptor's own name: a new open of the same unnamed file.
+  stream.close();
+  return stream.open("/proc/self/fd/" + std::to_string(fd), mode | std::ios::binary) != nullptr;
+}
 
 void CloseTemporaryFile(int fd) { close(fd); }
 

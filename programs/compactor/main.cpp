@@ -5,6 +5,7 @@
 #include "host/command_host.h"
 #include "programs/compactor/command_line.h"
 #include "programs/compactor/menu.h"
+#include "programs/compactor/refused_resources.h"
 
 int main() {
   if (!CommandArguments().empty()) return RunCommandLine(CommandArguments());
@@ -13,7 +14,8 @@ int main() {
   std::cout << "Any file can be compressed by this method, often with substantial" << std::endl;
   std::cout << "savings. Decompression will faithfully reproduce the original." << std::endl;
   std::cout << std::endl;
-  MenuLoop();
+  // The commands name their own failure; this catches the rest.
+  EndOnRefusedResources("The compactor failed.", std::cout, MenuLoop);
   std::cout << std::endl;
   std::cout << "Good bye!" << std::endl;
   return 0;
