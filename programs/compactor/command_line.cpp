@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/interrupted_file.h"
 #include "programs/compactor/commands.h"
 #include "programs/compactor/progress_line.h"
 #include "support/fatal_error_handler.h"
@@ -275,7 +276,7 @@ void FileCommand::code(const Destination& where) {
     CodingFailuresThrown thrown;
     ProgressLine progress(options.quiet ? ProgressLine::Off : ProgressLine::OnATerminal, file,
                           options.coding);
-    sizes = CodeFile(options.coding, input, output, where.name);
+    sizes = CodeFile(options.coding, input, output, where.name, where.kind == Destination::NamedFile);
   } catch (const CodingFailure& failure) {
     if (input.is_open()) input.close();
     if (output.is_open()) output.close();
@@ -326,6 +327,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     return std::cout.flush() ? kStatusDone : kStatusFileFailed;
   }
 
+  platform::RemoveInterruptedFileOnSignals();
   int failures = 0;
   int lastStatus = kStatusDone;
   for (const std::string& file : options.files) {

@@ -3,11 +3,13 @@
 #include <iostream>
 
 #include "host/command_host.h"
+#include "platform/files.h"
 #include "programs/compactor/command_line.h"
 #include "programs/compactor/menu.h"
 #include "programs/compactor/refused_resources.h"
 
 int main() {
+  platform::FailWritesPastTheFileSizeLimit();
   if (!CommandArguments().empty()) return RunCommandLine(CommandArguments());
   std::cout << "Welcome to VX240 Compactor(tm)!" << std::endl;
   std::cout << "This program uses the Huffman coding algorithm for compression." << std::endl;
