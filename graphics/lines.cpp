@@ -358,9 +358,14 @@ void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, doubl
   double a = DegreesToRadians(startDegrees);
   double cx = state.penX + radiusX * std::cos(a + kArcPi);
   double cy = state.penY + radiusY * std::sin(a + kArcPi);
-  // An infinite radius from an infinite position would leave NaN too.
+  // An endless sweep runs whole turns: the pen ends where it started
+  // (its angle would otherwise be NaN).
+  const double b = (std::isinf(sweepDegrees) ? 0.0 : DegreesToRadians(sweepDegrees)) + a;
+  const double endX = cx + radiusX * std::cos(b);
+  const double endY = cy + radiusY * std::sin(b);
+  // Infinite radii or positions can leave NaN in the centre or the end too.
   RequireNumbers("StrokeEllipseArc: Radii and angles must be numbers",
-                 {radiusX, radiusY, startDegrees, sweepDegrees, cx, cy});
+                 {radiusX, radiusY, startDegrees, sweepDegrees, cx, cy, endX, endY});
   switch (state.regionState) {
     case NoRegion: RenderArc(cx, cy, radiusX, radiusY, startDegrees, sweepDegrees); break;
     case RegionStarted:
@@ -370,9 +375,8 @@ void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, doubl
       break;
     default: FatalError("Region segments must be contiguous");
   }
-  double b = DegreesToRadians(sweepDegrees) + a;
-  state.penX = cx + radiusX * std::cos(b);
-  state.penY = cy + radiusY * std::sin(b);
+  state.penX = endX;
+  state.penY = endY;
 }
 
 void StrokeArc(double radius, double startDegrees, double sweepDegrees) {

@@ -204,7 +204,7 @@ void StrokeLine(double dx, double dy);
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
 /// - "StrokeArc: Radius and angles must be numbers" when one of them is
-///   NaN.
+///   NaN; an infinite radius ends it as in StrokeEllipseArc.
 void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 
 /// Draws an arc of an ellipse with axes along x and y that passes through
@@ -227,8 +227,9 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
 /// - "StrokeEllipseArc: Radii and angles must be numbers" when one of them
-///   is NaN, or the centre would be (an infinite radius from an infinite
-///   position).
+///   is NaN, or the centre or the end would be (an infinite radius or
+///   start angle). An infinite sweep runs whole turns and leaves the
+///   current point where it was.
 void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, double sweepDegrees);
 
 /// The current point's x.

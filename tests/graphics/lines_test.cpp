@@ -96,6 +96,8 @@ TEST(Pen, NanCoordinatesEndTheProgram) {
        "StrokeEllipseArc: Radii and angles must be numbers"},
       {"StrokeEllipseArc sweep", [](double v) { StrokeEllipseArc(1, 1, 0, v); },
        "StrokeEllipseArc: Radii and angles must be numbers"},
+      {"StrokeArc of an infinite radius", [](double) { StrokeArc(INFINITY, 0, 90); },
+       "StrokeEllipseArc: Radii and angles must be numbers"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +107,18 @@ TEST(Pen, NanCoordinatesEndTheProgram) {
           c.step(nan);
         },
         testing::ExitedWithCode(kFatalExitStatus), std::string("^Error: ") + c.message + "\n$");
+  }
+}
+
+// An endless sweep runs whole turns and leaves the pen where it started.
+TEST(StrokeArc, EndlessSweepLeavesThePenWhereItStarted) {
+  for (double sweep : {INFINITY, -INFINITY}) {
+    SCOPED_TRACE(sweep);
+    Start();
+    PositionPen(2, 1);
+    StrokeArc(1, 30, sweep);
+    EXPECT_NEAR(PenX(), 2, 1e-9);
+    EXPECT_NEAR(PenY(), 1, 1e-9);
   }
 }
 
