@@ -10,6 +10,7 @@
 #include "app/input_spool.h"
 #include "app/output_link.h"
 #include "app/output_spool.h"
+#include "app/refused_resources.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
 #include "vx/support.h"
@@ -118,16 +119,18 @@ CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const 
   const Direction& direction = DirectionOf(coding);
   Encoding encoding;
   OutputLink outputLink(outputName);
-  // Decompression reads its input once; a pipe is taken in all the same, as
-  // the length of a pipe is known once it has ended.
-  if (!CanReadTwice(input))
-    TakeIntoTemporaryFile(input, direction.failure, direction.inputName, direction.limited);
-  OutputSpool spool(output, outputLink.regularFile(), direction.cannotWrite);
-  (encoding.*direction.code)(input, spool.stream());
+  CodedSizes sizes;
+  EndOnRefusedResources(direction.failure, output, [&] {
+    // Decompression reads its input once; a pipe is taken in all the same, as
+    // the length of a pipe is known once it has ended.
+    if (!CanReadTwice(input))
+      TakeIntoTemporaryFile(input, direction.failure, direction.inputName, direction.limited);
+    OutputSpool spool(output, outputLink.regularFile(), direction.cannotWrite);
+    (encoding.*direction.code)(input, spool.stream());
+    sizes.output = spool.finish();
+  });
   // Both files are closed before success is reported, so that a failing
   // close is still a failure.
-  CodedSizes sizes;
-  sizes.output = spool.finish();
   sizes.input = direction.inputSize(input);
   input.close();
   output.close();

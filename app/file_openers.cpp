@@ -29,7 +29,9 @@ void OpenPrompting(const std::string& prompt, Stream& stream, std::string& share
   for (;;) {
     std::cout << prompt;
     std::string answer = ReadFileName(openerName);
-    if (answer != sharedName && !refused(answer)) {
+    // A name holding a NUL would reach the system only up to it.
+    bool openable = answer.find('\0') == std::string::npos;
+    if (openable && answer != sharedName && !refused(answer)) {
       stream.open(answer.c_str());
       if (!stream.fail()) {
         sharedName = answer;

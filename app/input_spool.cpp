@@ -32,7 +32,8 @@ void TakeIntoTemporaryFile(ibitstream& input, const char* failure, const char* i
 
   input.close();
   input.clear();
-  input.open(platform::TemporaryFilePath(fd).c_str());
+  const bool opened = platform::OpenStreamOnTemporaryFile(*input.rdbuf(), fd, std::ios::in);
   platform::CloseTemporaryFile(fd);
-  if (input.fail()) FatalError(cannotStore);
+  if (!opened) FatalError(cannotStore);
+  input.clear();
 }

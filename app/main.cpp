@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/menu.h"
+#include "app/refused_resources.h"
 #include "host/command_host.h"
 
 int main() {
@@ -13,7 +14,8 @@ int main() {
   std::cout << "Any file can be compressed by this method, often with substantial" << std::endl;
   std::cout << "savings. Decompression will faithfully reproduce the original." << std::endl;
   std::cout << std::endl;
-  MenuLoop();
+  // The commands name their own failure; this catches the rest.
+  EndOnRefusedResources("The compactor failed.", std::cout, MenuLoop);
   std::cout << std::endl;
   std::cout << "Good bye!" << std::endl;
   return 0;

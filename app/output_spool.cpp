@@ -20,8 +20,8 @@ OutputSpool::OutputSpool(obitstream& target, bool direct, const char* failure)
   if (direct) return;
   fd = platform::OpenUnnamedTemporaryFile();
   if (fd < 0) FatalError(cannotWrite);
-  temporary.open(platform::TemporaryFilePath(fd).c_str());
-  if (temporary.fail()) FatalError(cannotWrite);
+  if (!platform::OpenStreamOnTemporaryFile(*temporary.rdbuf(), fd, std::ios::out)) FatalError(cannotWrite);
+  temporary.clear();
   static const bool registered = std::atexit(HandOverAtExit) == 0;
   (void)registered;
   pending = this;

@@ -16,16 +16,14 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFirstShown = std::chrono::seconds(1);
 constexpr auto kRedrawn = std::chrono::milliseconds(200);
 constexpr int kWidth = 79;  // the line never reaches the last column
-constexpr int kBarWidth = 20;
+constexpr size_t kBarWidth = 20;
 
-// The bytes the coding reads of a regular input: compression reads it twice
-// (counting, then coding), decompression once. -1 for any other input.
-std::int64_t BytesToRead(const std::string& inputName, Coding coding) {
+// The size of a regular input, -1 for any other.
+std::int64_t InputSize(const std::string& inputName) {
   std::error_code failed;
   if (inputName == "-" || !std::filesystem::is_regular_file(inputName, failed)) return -1;
   std::uintmax_t size = std::filesystem::file_size(inputName, failed);
-  if (failed) return -1;
-  return static_cast<std::int64_t>(size) * (coding == Coding::Compress ? 2 : 1);
+  return failed ? -1 : static_cast<std::int64_t>(size);
 }
 
 std::string Rate(double bytesPerSecond) {
@@ -37,37 +35,45 @@ std::string Rate(double bytesPerSecond) {
   return text;
 }
 
-void WriteToTerminal(const std::string& text) {
+// Writes `text` at the start of the line.
+void WriteOverLine(const std::string& text) {
+  std::fputc('\r', stderr);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
 
-}  // namespace
-
-std::string ProgressLine::Format(const std::string& name, std::int64_t done, std::int64_t total, double rate,
-                                 int width) {
+// The line for `done` bytes of `total` (-1: not known) at `rate` bytes a
+// second, `width` columns wide at most.
+std::string Format(const std::string& name, std::int64_t done, std::int64_t total, double rate, int width) {
   std::string figures;
   if (total > 0) {
     // Never 100% while the work goes on.
-    const std::int64_t percent = std::min<std::int64_t>(99, done * 100 / total);
-    const int filled = static_cast<int>(percent * kBarWidth / 100);
-    figures = "[" + std::string(static_cast<size_t>(filled), '#') +
-              std::string(static_cast<size_t>(kBarWidth - filled), '.') + "] " + std::to_string(percent) +
-              "%";
+    const std::int64_t percent = std::clamp<std::int64_t>(done * 100 / total, 0, 99);
+    const size_t filled = static_cast<size_t>(percent) * kBarWidth / 100;
+    figures.append("[").append(filled, '#').append(kBarWidth - filled, '.').append("] ");
+    figures.append(std::to_string(percent)).append("%");
   } else {
     figures = std::to_string(done / 1000000) + " MB read";
   }
   figures += "  " + Rate(rate);
   const size_t room = static_cast<size_t>(std::max(0, width - static_cast<int>(figures.size()) - 2));
   std::string shownName = name;
-  if (shownName.size() > room) shownName = room < 4 ? "" : "..." + name.substr(name.size() - (room - 3));
+  if (shownName.size() > room) {
+    shownName.clear();
+    if (room >= 4) shownName.append("...").append(name, name.size() - (room - 3), std::string::npos);
+  }
   return shownName.empty() ? figures : shownName + "  " + figures;
 }
 
+}  // namespace
+
 ProgressLine::ProgressLine(Mode mode, const std::string& inputName, Coding coding) {
   if (mode == Off || !platform::StandardError().terminal || platform::BytesReadByProcess() < 0) return;
-  watcher = std::thread(&ProgressLine::watch, this, inputName == "-" ? "standard input" : inputName,
-                        BytesToRead(inputName, coding));
+  const std::int64_t size = InputSize(inputName);
+  // Compression reads a regular input twice (counting, then coding).
+  const int passes = size >= 0 && coding == Coding::Compress ? 2 : 1;
+  watcher =
+      std::thread(&ProgressLine::watch, this, inputName == "-" ? "standard input" : inputName, size, passes);
 }
 
 ProgressLine::~ProgressLine() {
@@ -80,21 +86,25 @@ ProgressLine::~ProgressLine() {
   watcher.join();
 }
 
-void ProgressLine::watch(std::string name, std::int64_t total) {
+void ProgressLine::watch(std::string name, std::int64_t total, int passes) {
   const Clock::time_point start = Clock::now();
   const std::int64_t readBefore = platform::BytesReadByProcess();
   size_t shownWidth = 0;
   std::unique_lock<std::mutex> hold(mutex);
   if (!stopped.wait_for(hold, kFirstShown, [this] { return stopping; })) {
     do {
-      const std::int64_t done = std::max<std::int64_t>(0, platform::BytesReadByProcess() - readBefore);
+      const std::int64_t done =
+          std::max<std::int64_t>(0, platform::BytesReadByProcess() - readBefore) / passes;
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       std::string line = Format(name, done, total, static_cast<double>(done) / seconds, kWidth);
       const size_t width = line.size();
       if (width < shownWidth) line += std::string(shownWidth - width, ' ');
       shownWidth = width;
-      WriteToTerminal("\r" + line);
+      WriteOverLine(line);
     } while (!stopped.wait_for(hold, kRedrawn, [this] { return stopping; }));
   }
-  if (shownWidth > 0) WriteToTerminal("\r" + std::string(shownWidth, ' ') + "\r");
+  if (shownWidth > 0) {
+    WriteOverLine(std::string(shownWidth, ' '));
+    WriteOverLine("");
+  }
 }

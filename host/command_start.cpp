@@ -5,6 +5,7 @@
 
 #include "host/command_host.h"
 #include "host/host_start.h"
+#include "platform/console.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -20,6 +21,7 @@ int RunCommandOrConsoleHost(int argc, char** argv, int (*programMain)()) {
   if (argc <= 1 || commandTail == "/version" || commandTail == "/advanced")
     return RunConsoleHost(commandTail, programMain);
   commandArguments.assign(argv + 1, argv + argc);
+  platform::SetStandardStreamLineEnds();
   platform::SetMessageBoxTerminal(platform::MessageBoxTerminal::StandardErrorOnly);
   return programMain();
 }

@@ -7,15 +7,21 @@
 #include "host/console_host.h"
 #include "host/debug_heap.h"
 #include "host/host_start.h"
+#include "platform/console.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
-#include "platform/window.h"
 #include "vx/host.h"
 
 namespace {
 
 std::atomic<int> leakMessageShown{0};
+// Constant-initialized, so a registration made while the program starts
+// finds it ready.
+std::atomic<HostHook> sessionDisplayHook{nullptr};
+
+// The status of a run whose start-up failed, that of a fatal error (-1).
+constexpr int kStartUpFailedStatus = 255;
 
 constexpr int kAdvancedHeapFlags = kHeapTrackAllocations | kHeapCheckAlways | kHeapLeakCheckAtExit;
 
@@ -39,6 +45,8 @@ void FinishRun() {
 
 }  // namespace
 
+void SetSessionDisplayHook(HostHook hook) { sessionDisplayHook = hook; }
+
 std::string CommandTail(int argc, char** argv) {
   std::string commandTail;
   for (int i = 1; i < argc; ++i) {
@@ -49,13 +57,16 @@ std::string CommandTail(int argc, char** argv) {
 }
 
 int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
+  // Whatever is written first (the "/version" text, a set-up failure's box
+  // on a redirected standard error) ends its lines as all later output does.
+  platform::SetStandardStreamLineEnds();
   if (commandTail == "/advanced") {
     SetDebugHeapDumpClient(LeakReportHook);
     SetDebugHeapFlags(kAdvancedHeapFlags);
   }
   // The on-screen graphics window and the windowed message boxes, when the
-  // session has a display.
-  platform::UseSessionDisplay();
+  // program draws and the session has a display.
+  if (HostHook hook = sessionDisplayHook.load()) hook();
   if (commandTail == "/version") {
     ShowLibraryInfo();
     return 0;
@@ -66,12 +77,14 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
     style.icon = platform::MessageBoxIcon::Warning;
     platform::ShowMessageBox("ZIZar environment cannot initialize properly.  The program cannot run.",
                              "ZIZar application", style);
-    return 0;
+    // Not 0: a script must not take the work for done.
+    return kStartUpFailedStatus;
   }
   platform::WriteDebugOutput(kSymbolNote);
   BeginClientBlocks();
+  int status = 0;
   try {
-    programMain();
+    status = programMain();
   } catch (...) {
     EndClientBlocks();
     FinishRun();
@@ -79,5 +92,7 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   }
   EndClientBlocks();
   FinishRun();
-  return 0;
+  // main's result is the process's exit status, so that make, CI jobs and
+  // shells see a failing program fail.
+  return status;
 }

@@ -95,6 +95,7 @@ EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length
   std::vector<Slice> sets[2] = {std::vector<Slice>(slices), std::vector<Slice>(slices)};
   std::vector<unsigned char> batches[2] = {std::vector<unsigned char>(slices * kSliceBytes),
                                            std::vector<unsigned char>(slices * kSliceBytes)};
+  PiecesInUse inUse(sink);
   auto slicesOf = [&](uint64_t start) {
     return start >= length ? 0
                            : static_cast<int>(std::min<uint64_t>(

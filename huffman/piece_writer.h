@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <streambuf>
@@ -23,6 +24,27 @@ using ByteSource = std::function<size_t(unsigned char* to, size_t length)>;
 // rounds later, so a writer may keep them until the next call returns; the
 // last call, with no pieces, comes before that memory is released.
 using PieceSink = std::function<void(std::vector<Piece>)>;
+
+// Declared after the memory of the pieces a coder hands to `sink`: when the
+// coder leaves by an exception (no memory, say), the sink is done with them
+// before that memory goes.
+class PiecesInUse {
+ public:
+  explicit PiecesInUse(const PieceSink& target) : sink(target), exceptions(std::uncaught_exceptions()) {}
+  ~PiecesInUse() {
+    if (std::uncaught_exceptions() <= exceptions) return;
+    try {
+      sink({});
+    } catch (...) {  // the exception on its way is the one to report
+    }
+  }
+  PiecesInUse(const PiecesInUse&) = delete;
+  PiecesInUse& operator=(const PiecesInUse&) = delete;
+
+ private:
+  const PieceSink& sink;
+  int exceptions;
+};
 
 class PieceWriter {
  public:

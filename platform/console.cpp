@@ -116,6 +116,9 @@ bool SetConsoleLineInput() {
   return true;
 }
 
+// POSIX streams have no text mode: the bytes are always the program's.
+void SetStandardStreamLineEnds() {}
+
 void MakeStandardStreamsUnbuffered() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);

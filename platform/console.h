@@ -42,6 +42,13 @@ void SetConsoleColors();
 // console line read expects. False when the terminal's mode cannot be read.
 bool SetConsoleLineInput();
 
+// The line ends of the standard streams, one rule for all three from the
+// process's start on: a redirected stream (a pipe, a file) carries the
+// program's bytes as they are, the console's take its own line ends (on
+// Windows, where the C runtime's text mode writes CRLF). Run before anything
+// is written, then by MakeStandardStreamsUnbuffered.
+void SetStandardStreamLineEnds();
+
 // Standard input, output and error unbuffered, the C++ streams kept in step
 // with them, so that output of both kinds interleaves in order.
 void MakeStandardStreamsUnbuffered();

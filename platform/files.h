@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct StandardStream {
   std::string name;  // "" where the system has no name for it
   bool terminal = false;
   bool regularFile = false;  // opened by name, standard output is appended to
+  std::int64_t length = 0;   // a regular file's length
   // False for a regular file whose descriptor does not stand where its name
   // would go on from: standard input not at its start, standard output not
   // at its end.
@@ -36,18 +38,24 @@ StandardStream StandardInput();
 StandardStream StandardOutput();
 StandardStream StandardError();
 
+// After standard output was written by its name: when it is a file, its
+// descriptor is moved to the file's end, so that what the process (or the
+// shell that shares the descriptor) writes next follows what was written.
+void MoveStandardOutputToItsEnd();
+
 // The name of the device that takes any bytes and keeps none.
 const char* DiscardingDeviceName();
 
 // A new, empty file in $TMPDIR (else the system's folder for temporary files),
 // open for reading and writing in binary mode, that no other program finds by
-// name; -1 if none can be made. It is gone once it is closed, at the latest
-// when the process ends.
+// name; -1 if none can be made. The system removes it once it is closed and
+// no stream has it open, at the latest when the process ends, however it ends.
 int OpenUnnamedTemporaryFile();
 
-// A name by which the streams, which open files by name, reach the temporary
-// file `fd` is open on.
-std::string TemporaryFilePath(int fd);
+// Opens `stream` with `mode` (binary is added) on the temporary file `fd`
+// is open on, at its start and with a position of its own, as an open of the
+// file by name would. False when it cannot.
+bool OpenStreamOnTemporaryFile(std::filebuf& stream, int fd, std::ios::openmode mode);
 
 // Closes a descriptor of OpenUnnamedTemporaryFile.
 void CloseTemporaryFile(int fd);

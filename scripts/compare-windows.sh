@@ -29,29 +29,21 @@ export linux windows work source
 
 # One side's run in its folder: Linux with no controlling terminal, Windows
 # under Wine without a display, so that a fatal error's box waits for nobody.
-# A Wine process now and then fails to start at all under load (no output):
-# it is run again, in a fresh copy of the folder, up to two more times.
 run_side() {  # run_side SIDE CASE_DIR PROGRAM ARGUMENTS...
   local side=$1 dir=$2 program=$3
   shift 3
-  local attempt
-  for attempt in 1 2 3; do
-    rm -rf "$dir/$side"
-    mkdir -p "$dir/$side"
-    cp -a "$dir/start" "$dir/$side/files"
-    local status=0
-    if [ "$side" = linux ]; then
-      (cd "$dir/$side/files" && env -u DISPLAY setsid -w "$linux/bin/$program" "$@" \
-        < "$dir/answers" > ../stdout 2> ../stderr) || status=$?
-    else
-      (cd "$dir/$side/files" && env -u DISPLAY wine "$windows/bin/$program.exe" "$@" \
-        < "$dir/answers" > ../stdout 2> ../stderr) || status=$?
-    fi
-    echo "$status" > "$dir/$side/status"
-    [ "$side" = windows ] && [ ! -s "$dir/$side/stdout" ] && [ ! -s "$dir/$side/stderr" ] &&
-      [ -s "$dir/linux/stdout" ] && continue
-    break
-  done
+  rm -rf "$dir/$side"
+  mkdir -p "$dir/$side"
+  cp -a "$dir/start" "$dir/$side/files"
+  local status=0
+  if [ "$side" = linux ]; then
+    (cd "$dir/$side/files" && env -u DISPLAY setsid -w "$linux/bin/$program" "$@" \
+      < "$dir/answers" > ../stdout 2> ../stderr) || status=$?
+  else
+    (cd "$dir/$side/files" && env -u DISPLAY wine "$windows/bin/$program.exe" "$@" \
+      < "$dir/answers" > ../stdout 2> ../stderr) || status=$?
+  fi
+  echo "$status" > "$dir/$side/status"
 }
 
 # Runs one case on both sides and writes "same" or what differs.

@@ -60,7 +60,10 @@ start_xvfb() {
 # Each phase keeps one Wine server (and desktop process) for all its tests,
 # started with nothing of ctest's as its output: a server that a test starts
 # holds that test's output pipe open, and ctest waits seconds for it to go.
-# The first phase has no display, the second the private one.
+# Nor does any Wine process start a server of its own, or meet one on its way
+# out: a process that connects to a server as it ends (its last client gone)
+# fails at once with no output. The first phase has no display, the second
+# the private one.
 start_wine() {
   wineserver -k 2>/dev/null || true
   wineserver -w || true
@@ -74,22 +77,20 @@ stop_wine() {
 trap 'stop_wine; stop_xvfb' EXIT
 
 echo "== Windows tests under Wine"
-# A Wine process now and then fails to start at all under load (it ends in
-# milliseconds with no output); such a test gets up to two more tries.
 unset DISPLAY
 start_wine
-(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:3 -LE display)
+(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600 -LE display)
 echo "== Windows display tests under Wine on a private Xvfb"
 start_xvfb || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=$display
 start_wine
-(cd build-windows && ctest --output-on-failure --timeout 600 --repeat until-pass:3 -L display)
+(cd build-windows && ctest --output-on-failure --timeout 600 -L display)
 stop_wine
 unset DISPLAY
 stop_xvfb
 echo "== the zip against programs built outside the tree"
+start_wine
 tests/tools/installed_package/check_windows_zip.sh build-windows
 echo "== compactor and vxdraw under Wine against the Linux build"
-start_wine
 VX_TEST_JOBS=$jobs scripts/compare-windows.sh build build-windows
 stop_wine

@@ -21,7 +21,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # wherever CMAKE_PREFIX_PATH points as well.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Wine runs the programs with the prefix the configuring shell names, else
+# with one of the build folder's own: never the user's default prefix.
 find_program(VX_WINE NAMES wine64 wine)
 if(VX_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VX_WINE})
+  if(DEFINED ENV{WINEPREFIX} AND NOT "$ENV{WINEPREFIX}" STREQUAL "")
+    set(VX_WINE_PREFIX "$ENV{WINEPREFIX}")
+  else()
+    set(VX_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${VX_WINE_PREFIX}" ${VX_WINE})
 endif()

@@ -124,11 +124,15 @@ bool SetConsoleLineInput() {
   return true;
 }
 
-void MakeStandardStreamsUnbuffered() {
+void SetStandardStreamLineEnds() {
   // The console takes text mode's line ends; a redirected stream (a pipe, a
   // file) gets the program's bytes as they are, the same as on Linux.
   const DWORD handles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int fd = 0; fd < 3; ++fd) _setmode(fd, IsConsole(GetStdHandle(handles[fd])) ? _O_TEXT : _O_BINARY);
+}
+
+void MakeStandardStreamsUnbuffered() {
+  SetStandardStreamLineEnds();
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);

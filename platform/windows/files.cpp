@@ -1,12 +1,15 @@
 // Files on Windows: identity by volume serial number and file index; the
-// temporary files are named ones in the temporary folder, removed when they
-// are closed or, if a stream still has one open then, when the process ends.
+// temporary files are named ones in the temporary folder that the system
+// removes when their last handle closes (the process ends however it ends).
 #include "platform/files.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <ext/stdio_filebuf.h>
+
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -34,29 +37,24 @@ bool ReadIdentity(const std::string& name, FileIdentity& identity) {
 }
 
 std::mutex temporaryLock;  // guards the names below
-std::map<int, std::string>& TemporaryNames() {
-  static auto* names = new std::map<int, std::string>;  // outlives every exit handler
-  return *names;
-}
-std::map<std::string, bool>& NamesToRemove() {
-  static auto* names = new std::map<std::string, bool>;
+// The name of each temporary file by its descriptor, for the streams' opens.
+std::map<int, std::wstring>& TemporaryNames() {
+  static auto* names = new std::map<int, std::wstring>;  // outlives every exit handler
   return *names;
 }
 
-void RemoveLeftOvers() {
-  std::lock_guard<std::mutex> hold(temporaryLock);
-  for (auto& [name, unused] : NamesToRemove()) DeleteFileA(name.c_str());
-  NamesToRemove().clear();
+std::wstring TemporaryFolder() {
+  const wchar_t* variable = _wgetenv(L"TMPDIR");
+  if (variable != nullptr && *variable != L'\0') return variable;
+  wchar_t folder[MAX_PATH + 1];
+  DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return L".";
+  return std::wstring(folder, length);
 }
 
-std::string TemporaryFolder() {
-  const char* variable = std::getenv("TMPDIR");
-  if (variable != nullptr && *variable != '\0') return variable;
-  char folder[MAX_PATH + 1];
-  DWORD length = GetTempPathA(sizeof folder, folder);
-  if (length == 0 || length > MAX_PATH) return ".";
-  return std::string(folder, length);
-}
+// Every handle of a temporary file shares deletion: the system removes the
+// file when the last one closes, also when the process is killed.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 
@@ -86,38 +84,70 @@ StandardStream StandardInput() { return UnnamedStandardStream(0); }
 StandardStream StandardOutput() { return UnnamedStandardStream(1); }
 StandardStream StandardError() { return UnnamedStandardStream(2); }
 
+// Standard output is never written by a name here.
+void MoveStandardOutputToItsEnd() {}
+
 const char* DiscardingDeviceName() { return "NUL"; }
 
 int OpenUnnamedTemporaryFile() {
-  char name[MAX_PATH + 1];
-  if (GetTempFileNameA(TemporaryFolder().c_str(), "cmp", 0, name) == 0) return -1;
-  int fd = _open(name, _O_RDWR | _O_BINARY | _O_NOINHERIT);
-  if (fd < 0) {
-    DeleteFileA(name);
-    return -1;
+  const std::wstring folder = TemporaryFolder();
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // A number of GetTempFileName's own form; CREATE_NEW makes it ours alone.
+    const unsigned unique = (GetCurrentProcessId() * 31u + GetTickCount() + counter++) & 0xFFFFu;
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempFileNameW(folder.c_str(), L"cmp", unique == 0 ? 1 : unique, name) == 0) return -1;
+    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return -1;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) {
+      CloseHandle(file);
+      return -1;
+    }
+    std::lock_guard<std::mutex> hold(temporaryLock);
+    TemporaryNames()[fd] = name;
+    return fd;
   }
-  static const bool registered = std::atexit(RemoveLeftOvers) == 0;
-  (void)registered;
-  std::lock_guard<std::mutex> hold(temporaryLock);
-  TemporaryNames()[fd] = name;
-  NamesToRemove()[name] = true;
-  return fd;
+  return -1;
 }
 
-std::string TemporaryFilePath(int fd) {
-  std::lock_guard<std::mutex> hold(temporaryLock);
-  auto found = TemporaryNames().find(fd);
-  return found == TemporaryNames().end() ? std::string() : found->second;
+bool OpenStreamOnTemporaryFile(std::filebuf& stream, int fd, std::ios::openmode mode) {
+  std::wstring name;
+  {
+    std::lock_guard<std::mutex> hold(temporaryLock);
+    auto found = TemporaryNames().find(fd);
+    if (found == TemporaryNames().end()) return false;
+    name = found->second;
+  }
+  // A handle of its own, with a position of its own, as an open by name
+  // gives; the C runtime's opens do not share deletion, so it is made here.
+  const bool reads = (mode & std::ios::in) != 0;
+  const bool writes = (mode & std::ios::out) != 0;
+  HANDLE file = CreateFileW(name.c_str(), (reads ? GENERIC_READ : 0u) | (writes ? GENERIC_WRITE : 0u),
+                            kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const int flags = _O_BINARY | _O_NOINHERIT | (reads && writes ? _O_RDWR : writes ? _O_WRONLY : _O_RDONLY);
+  int streamFd = _open_osfhandle(reinterpret_cast<intptr_t>(file), flags);
+  if (streamFd < 0) {
+    CloseHandle(file);
+    return false;
+  }
+  // The buffer owns the descriptor from here on and closes it with itself.
+  __gnu_cxx::stdio_filebuf<char> attached(streamFd, mode | std::ios::binary);
+  if (!attached.is_open()) return false;
+  stream.close();
+  stream = std::move(attached);
+  return stream.is_open();
 }
 
 void CloseTemporaryFile(int fd) {
   _close(fd);
   std::lock_guard<std::mutex> hold(temporaryLock);
-  auto found = TemporaryNames().find(fd);
-  if (found == TemporaryNames().end()) return;
-  // Fails while a stream still has the file open; then it goes at exit.
-  if (DeleteFileA(found->second.c_str())) NamesToRemove().erase(found->second);
-  TemporaryNames().erase(found);
+  TemporaryNames().erase(fd);
 }
 
 bool WriteAllToFile(int fd, const void* bytes, std::size_t length) {

@@ -54,6 +54,14 @@ class WorkFolder {
 std::vector<std::string> ReadFaults(const WorkFolder& work, const std::vector<std::string>& names,
                                     long long failAfter, long long resizeTo = -1);
 
+// The environment that preloads the thread-start injector into a run: only
+// the first `starts` threads of the process start, the later ones fail.
+std::vector<std::string> ThreadStartFaults(int starts);
+
+// The environment that preloads the memory-request injector into a run:
+// requests of `failFrom` bytes or more fail.
+std::vector<std::string> MemoryFaults(long long failFrom);
+
 // A FIFO in the run's folder, and a child process that opens it for writing,
 // writes `bytes` and closes it; if `beforeWriting` names a file, the child
 // first waits for it to turn up and removes its folder. The child is ended
@@ -92,6 +100,9 @@ class FifoReader {
 // the tests that need them to skip with.
 std::string FifosUnavailable();
 std::string ReadFaultsUnavailable();
+std::string ThreadFaultsUnavailable();
+// Also where the sanitizers bring an allocator of their own.
+std::string MemoryFaultsUnavailable();
 
 // The whole content of `file` ("" when it cannot be read).
 std::string ReadWholeFile(const std::filesystem::path& file);

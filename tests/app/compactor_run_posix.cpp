@@ -31,6 +31,14 @@ constexpr auto kRunTimeLimit = std::chrono::seconds(120);
 
 std::string FifosUnavailable() { return ""; }
 std::string ReadFaultsUnavailable() { return ""; }
+std::string ThreadFaultsUnavailable() { return ""; }
+std::string MemoryFaultsUnavailable() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return "the sanitizers' allocator ends the program instead of refusing memory";
+#else
+  return "";
+#endif
+}
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
   if (environment.empty()) sample_data::KeepCompactorRun(filesDir, answers);
@@ -106,15 +114,34 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
   return result;
 }
 
+namespace {
+
+// The environment that preloads `injector` with its `settings`. The
+// sanitizers' run-times would refuse to start after a library that comes
+// before them; the injectors only forward to the C library.
+std::vector<std::string> Preloading(const char* injector, std::vector<std::string> settings) {
+  settings.insert(settings.begin(),
+                  {std::string("LD_PRELOAD=") + injector, "ASAN_OPTIONS=verify_asan_link_order=0"});
+  return settings;
+}
+
+}  // namespace
+
 std::vector<std::string> ReadFaults(const WorkFolder& work, const std::vector<std::string>& names,
                                     long long failAfter, long long resizeTo) {
   std::string files;
   for (const std::string& name : names) files += (files.empty() ? "" : ":") + work.path(name).string();
-  // The sanitizers' run-times would refuse to start after a library that
-  // comes before them; the injector only forwards to the C library.
-  return {std::string("LD_PRELOAD=") + VX_READ_FAULT_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0",
-          "VX_READ_FAULT_FILES=" + files, "VX_READ_FAULT_AFTER=" + std::to_string(failAfter),
-          "VX_READ_FAULT_RESIZE=" + std::to_string(resizeTo)};
+  return Preloading(VX_READ_FAULT_SHIM,
+                    {"VX_READ_FAULT_FILES=" + files, "VX_READ_FAULT_AFTER=" + std::to_string(failAfter),
+                     "VX_READ_FAULT_RESIZE=" + std::to_string(resizeTo)});
+}
+
+std::vector<std::string> ThreadStartFaults(int starts) {
+  return Preloading(VX_THREAD_FAULT_SHIM, {"VX_THREAD_STARTS=" + std::to_string(starts)});
+}
+
+std::vector<std::string> MemoryFaults(long long failFrom) {
+  return Preloading(VX_MEMORY_FAULT_SHIM, {"VX_MEMORY_FAIL_FROM=" + std::to_string(failFrom)});
 }
 
 FifoWriter::FifoWriter(const WorkFolder& work, const std::string& name, const std::string& bytes,

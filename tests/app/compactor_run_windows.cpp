@@ -15,6 +15,8 @@ namespace compactor_test {
 
 std::string FifosUnavailable() { return "Windows has no FIFOs"; }
 std::string ReadFaultsUnavailable() { return "the read-failure injector needs LD_PRELOAD"; }
+std::string ThreadFaultsUnavailable() { return "the thread-start injector needs LD_PRELOAD"; }
+std::string MemoryFaultsUnavailable() { return "the memory-request injector needs LD_PRELOAD"; }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
   return launch({}, answers, environment);
@@ -50,6 +52,9 @@ std::vector<std::string> ReadFaults(const WorkFolder&, const std::vector<std::st
                                     long long) {
   return {};
 }
+
+std::vector<std::string> ThreadStartFaults(int) { return {}; }
+std::vector<std::string> MemoryFaults(long long) { return {}; }
 
 FifoWriter::FifoWriter(const WorkFolder&, const std::string&, const std::string&, const std::string&)
     : child(-1) {

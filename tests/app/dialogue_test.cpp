@@ -164,6 +164,41 @@ TEST_F(DialogueTest, OutputOpenerRefusesEveryNameOfTheInputFile) {
   EXPECT_EQ(work.read("in"), "abc");
 }
 
+TEST_F(DialogueTest, OpenersRefuseANameHoldingANulByte) {
+  // The system would take such a name only up to its NUL: "in\0zzz" would
+  // open "in", "out\0.huf" would write "out" and "in\0" would cut the input.
+  using namespace std::string_literals;
+  const std::string inputPrompt = "Please enter the filename to compress: ";
+  const std::string outputPrompt = "Please enter the filename to write the compressed results: ";
+  const std::string compressed =
+      "Compressing (this may take a while)... done.\n3 bytes compressed to 21 bytes (700% of original "
+      "size).\n\n";
+  struct Case {
+    std::string answers, refused, dialogue;
+  };
+  const Case cases[] = {
+      {"c\nin\0zzz\nin\nout\nq\n"s, "in\0zzz"s, inputPrompt + CannotOpen("in\0zzz"s) + kCompressAbc},
+      {"c\nin\nout\0.huf\nout\nq\n"s, "out\0.huf"s,
+       inputPrompt + outputPrompt + CannotOpen("out\0.huf"s) + outputPrompt + compressed},
+      {"c\nin\nin\0\nout\nq\n"s, "in\0"s,
+       inputPrompt + outputPrompt + CannotOpen("in\0"s) + outputPrompt + compressed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.refused));
+    fs::remove(work.path("out"));
+    ExpectRun(work.run(c.answers), Welcome() + Menu() + c.dialogue + Menu() + GoodBye(), "", 0);
+    EXPECT_EQ(work.read("in"), "abc");
+    EXPECT_EQ(work.read("out").size(), 21u);
+  }
+  // The refused output name wrote nothing under its first part.
+  fs::remove(work.path("out"));
+  ExpectRun(work.run("c\nin\nout\0.huf\nother\nq\n"s),
+            Welcome() + Menu() + inputPrompt + outputPrompt + CannotOpen("out\0.huf"s) + outputPrompt +
+                compressed + Menu() + GoodBye(),
+            "", 0);
+  EXPECT_FALSE(work.exists("out"));
+}
+
 TEST_F(DialogueTest, DecompressOutputOpenerRefusesTheInputUnderAnotherName) {
   work.write("in.huf", std::string("SE97=1|98=1|99=1|-1=\x9C"));
   ExpectRun(work.run("d\nin.huf\n./in.huf\nout\nq\n"),

@@ -79,6 +79,15 @@ TEST(ProgramOnPipes, ExitPromptReadsOneLineTypedAhead) {
   EXPECT_TRUE(ExitedWith(run, 0));
 }
 
+TEST(ProgramOnPipes, MainsResultIsTheExitStatusAfterTheExitPromptAndCleanUp) {
+  for (int status : {0, 3, 255}) {
+    SCOPED_TRACE(status);
+    ChildResult run = RunOnPipes(kProbe, {}, "hooks\nstatus " + std::to_string(status) + "\nend\n");
+    EXPECT_EQ(run.out, "ready\nhooks set\n[exit prompt hook: Press [Enter] to exit]\n[clean-up hook]");
+    EXPECT_TRUE(ExitedWith(run, status)) << run.status;
+  }
+}
+
 TEST(ProgramOnPipes, HooksRunInsideExitPromptAndCleanUp) {
   ChildResult run = RunOnPipes(kProbe, {}, "hooks\nend\n");
   // The exit-prompt hook sees the new title; the clean-up hook runs after
@@ -109,16 +118,14 @@ TEST(VersionSwitch, OnlyTheWholeCommandLineShowsTheInformationBox) {
   ChildResult run = RunOnPipes(kProbe, {"/version"}, "hello\n");
   EXPECT_EQ(run.out, "");  // no console, no main
   EXPECT_TRUE(ExitedWith(run, 0));
-#if defined(_WIN32)
-  std::cout << "[ SKIPPED  ] the box's text: on Windows the information box is a window of its own, not "
-               "standard error\n";
-#else
+  // With standard error redirected the box's text goes there, with the same
+  // line ends as all other redirected output on every system.
   ASSERT_EQ(run.err.rfind("VX Library info: VX Libraries for PCs running Microsoft Windows\n", 0), 0u)
       << run.err;
   EXPECT_NE(run.err.find("\n\nversion information:\nVX Libraries version 0.10cpp (internal)\n"
                          "VX Libraries compiled "),
             std::string::npos);
-#endif
+  EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
 
   const std::vector<std::vector<std::string>> notTheSwitch = {
       {"/version", "x"}, {"/VERSION"}, {" /version"}, {"/version "}, {"/advanced", "/version"}};

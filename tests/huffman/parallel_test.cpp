@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "huffman/encoding.h"
 #include "huffman/parallel_decoder.h"
 #include "huffman/parallel_limits.h"
+#include "huffman/worker_pool.h"
 #include "huffman_test_support.h"
 #include "reference_coder.h"
 #include "sample_data.h"
@@ -350,6 +353,31 @@ TEST_P(ParallelFiles, ThreadsThatCannotStartLeaveTheWorkToThoseThatDid) {
     Decoded decoded = Decode(reference, reference.size(), {GetParam(), 20000});
     EXPECT_TRUE(decoded.finished) << starts << " threads started";
     ASSERT_EQ(decoded.bytes, plain) << starts << " threads started";
+  }
+}
+
+// A task that throws (memory refused, say) leaves its job with the caller:
+// the other tasks still run, wait() throws it on the caller's thread, and
+// the pool takes the next job. With threads started and with none.
+TEST(ParallelCodec, ATaskThatThrowsIsReportedToTheCaller) {
+  for (int starts : {0, 1, 4}) {
+    ThreadStartLimit limit(starts);
+    WorkerPool pool(4);
+    EXPECT_EQ(pool.size(), starts);
+    std::atomic<int> ran{0};
+    EXPECT_THROW(pool.run(16,
+                          [&ran](int task) {
+                            if (task == 5) throw std::bad_alloc();
+                            ran++;
+                          }),
+                 std::bad_alloc)
+        << starts << " threads";
+    if (starts > 0) {
+      EXPECT_EQ(ran.load(), 15) << starts << " threads";
+    }
+    ran = 0;
+    pool.run(8, [&ran](int) { ran++; });
+    EXPECT_EQ(ran.load(), 8) << starts << " threads";
   }
 }
 
