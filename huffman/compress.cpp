@@ -20,9 +20,9 @@
 #include "huffman/failure_messages.h"
 #include "huffman/file_descriptor.h"
 #include "huffman/limits.h"
-#include "huffman/parallel_encoder.h"
-#include "huffman/parallel_limits.h"
-#include "huffman/worker_pool.h"
+#include "huffman/parallel/parallel_encoder.h"
+#include "huffman/parallel/parallel_limits.h"
+#include "huffman/parallel/worker_pool.h"
 #include "platform/files.h"
 #include "vx/support.h"
 
