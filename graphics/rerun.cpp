@@ -17,10 +17,7 @@ std::atomic<WaitEnder> waitEnder{nullptr};
 void StartDrawingAfresh() {
   LibraryAccess library;
   RequireGraphics();
-  GraphicsState& state = State();
-  state.colorTable.clear();
-  InstallStandardColors();
-  state.currentColorIndex = 0;
+  InstallOnlyTheStandardColors();
   ClearDrawing();
   ResetGraphicsState();
   SetGraphicsTitle("Graphics Window");

@@ -4,7 +4,7 @@
 // way to end the library's waits early; and the drawing kept and put back.
 #pragma once
 
-#include "platform/raster/bitmap.h"
+#include "raster/bitmap.h"
 
 namespace graphics {
 

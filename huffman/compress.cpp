@@ -20,9 +20,9 @@
 #include "huffman/failure_messages.h"
 #include "huffman/file_descriptor.h"
 #include "huffman/limits.h"
-#include "huffman/parallel_encoder.h"
-#include "huffman/parallel_limits.h"
-#include "huffman/worker_pool.h"
+#include "huffman/parallel/parallel_encoder.h"
+#include "huffman/parallel/parallel_limits.h"
+#include "huffman/parallel/worker_pool.h"
 #include "platform/files.h"
 #include "vx/support.h"
 
@@ -179,11 +179,14 @@ EndBytes WithEndCode(const EncodeResult& encoded, const CodeWord& end) {
 
 }  // namespace
 
-void Encoding::compress(ibitstream& input, obitstream& output) {
+bool ReachesTheInputLimit(ibitstream& input) {
   int64_t length = LengthOf(input);
-  if (length >= 0 && static_cast<uint64_t>(length) >= kInputLimit) {
-    FatalError(InputTooLargeMessage("Compression failed."));
-  }
+  return length >= 0 && static_cast<uint64_t>(length) >= kInputLimit;
+}
+
+void Encoding::compress(ibitstream& input, obitstream& output) {
+  if (ReachesTheInputLimit(input)) FatalError(InputTooLargeMessage("Compression failed."));
+  int64_t length = LengthOf(input);
   int threads = CodecThreads();
   // The threads read the file itself, each at its own offsets.
   int fd = DescriptorOf(input.rdbuf());

@@ -59,9 +59,14 @@ void InitGraphics();
 /// before the first InitGraphics; later calls change nothing.
 ///
 /// A drawing larger than the desktop keeps its size in inches and gets fewer
-/// pixels per inch, so that the window fits.
+/// pixels per inch, so that the window fits; one smaller than a pixel gets
+/// one pixel.
 /// @param widthInches the drawing's width in inches (default 7).
 /// @param heightInches the drawing's height in inches (default 4).
+/// @par Fatal errors
+/// - "RequestWindowSize: Width and height must be positive numbers of
+///   inches" for a size of 0, a negative, infinite or NaN one (before or
+///   after InitGraphics).
 void RequestWindowSize(double widthInches, double heightInches);
 
 /// Shows everything drawn so far in the window.
@@ -171,6 +176,7 @@ double DesktopHeightInches();
 /// @param y the new y, in inches from the drawing's bottom edge.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// - "PositionPen: Coordinates must be numbers" when x or y is NaN.
 /// @par Example (docs/reference/StrokeLine.vxdraw)
 /// @verbinclude StrokeLine.vxdraw
 /// @image html StrokeLine.png
@@ -187,6 +193,8 @@ void PositionPen(double x, double y);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// - "StrokeLine: Lengths must be numbers" when dx or dy is NaN, or the
+///   line's end would be (an infinite length from an infinite position).
 /// @par Example (docs/reference/StrokeLine.vxdraw)
 /// @verbinclude StrokeLine.vxdraw
 /// @image html StrokeLine.png
@@ -205,6 +213,8 @@ void StrokeLine(double dx, double dy);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// - "StrokeArc: Radius and angles must be numbers" when one of them is
+///   NaN; an infinite radius ends it as in StrokeEllipseArc.
 /// @par Example (docs/reference/StrokeArc.vxdraw)
 /// @verbinclude StrokeArc.vxdraw
 /// @image html StrokeArc.png
@@ -229,6 +239,10 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// - "StrokeEllipseArc: Radii and angles must be numbers" when one of them
+///   is NaN, or the centre or the end would be (an infinite radius or
+///   start angle). An infinite sweep runs whole turns and leaves the
+///   current point where it was.
 /// @par Example (docs/reference/StrokeEllipseArc.vxdraw)
 /// @verbinclude StrokeEllipseArc.vxdraw
 /// @image html StrokeEllipseArc.png

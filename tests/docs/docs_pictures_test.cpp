@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
 
