@@ -13,7 +13,6 @@
 
 #include "bitstream/bit_state.h"
 #include "bitstream/read_block.h"
-#include "huffman/block_writer.h"
 #include "huffman/code_packer.h"
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
@@ -22,6 +21,7 @@
 #include "huffman/limits.h"
 #include "huffman/parallel_encoder.h"
 #include "huffman/parallel_limits.h"
+#include "huffman/piece_writer.h"
 #include "huffman/worker_pool.h"
 #include "platform/files.h"
 #include "vx/support.h"
