@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/progress_line.h"
 #include "platform/files.h"
+#include "platform/interrupted_file.h"
 #include "support/fatal_error_handler.h"
 
 namespace {
@@ -275,7 +276,7 @@ void FileCommand::code(const Destination& where) {
     CodingFailuresThrown thrown;
     ProgressLine progress(options.quiet ? ProgressLine::Off : ProgressLine::OnATerminal, file,
                           options.coding);
-    sizes = CodeFile(options.coding, input, output, where.name);
+    sizes = CodeFile(options.coding, input, output, where.name, where.kind == Destination::NamedFile);
   } catch (const CodingFailure& failure) {
     if (input.is_open()) input.close();
     if (output.is_open()) output.close();
@@ -326,6 +327,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     return std::cout.flush() ? kStatusDone : kStatusFileFailed;
   }
 
+  platform::RemoveInterruptedFileOnSignals();
   int failures = 0;
   int lastStatus = kStatusDone;
   for (const std::string& file : options.files) {

@@ -13,6 +13,7 @@
 #include "app/refused_resources.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
+#include "platform/interrupted_file.h"
 #include "vx/support.h"
 
 namespace {
@@ -115,10 +116,12 @@ void RunCodingCommand(Coding coding) {
 
 }  // namespace
 
-CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const std::string& outputName) {
+CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const std::string& outputName,
+                    bool removable) {
   const Direction& direction = DirectionOf(coding);
   Encoding encoding;
   OutputLink outputLink(outputName);
+  platform::RemovedIfInterrupted interrupted(outputName, removable && outputLink.regularFile());
   CodedSizes sizes;
   EndOnRefusedResources(direction.failure, output, [&] {
     // Decompression reads its input once; a pipe is taken in all the same, as

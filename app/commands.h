@@ -27,7 +27,10 @@ struct CodedSizes {
 // `outputName`, and closes both. An input that cannot be read twice, or an
 // output that is not a regular file, goes through a temporary file where the
 // coding needs one. Failures end in FatalError, as in the menu.
-CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const std::string& outputName);
+// A control signal (Ctrl+C and the like) during the work removes the output
+// when `removable` (the command opened it by its name).
+CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const std::string& outputName,
+                    bool removable = true);
 
 // The statistics line after " done." ("3 bytes compressed to 21 bytes (700%
 // of original size)."), without its line end.

@@ -6,8 +6,10 @@
 #include "app/menu.h"
 #include "app/refused_resources.h"
 #include "host/command_host.h"
+#include "platform/files.h"
 
 int main() {
+  platform::FailWritesPastTheFileSizeLimit();
   if (!CommandArguments().empty()) return RunCommandLine(CommandArguments());
   std::cout << "Welcome to VX240 Compactor(tm)!" << std::endl;
   std::cout << "This program uses the Huffman coding algorithm for compression." << std::endl;

@@ -8,13 +8,14 @@
 namespace platform {
 namespace {
 
-constexpr int kControlSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+constexpr int kControlSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE};
 
 ConsoleControlEvent EventOf(int signal) {
   switch (signal) {
     case SIGINT: return ConsoleControlEvent::CtrlC;
     case SIGQUIT: return ConsoleControlEvent::CtrlBreak;
-    case SIGHUP: return ConsoleControlEvent::Close;
+    case SIGHUP:
+    case SIGPIPE: return ConsoleControlEvent::Close;
     default: return ConsoleControlEvent::Shutdown;
   }
 }

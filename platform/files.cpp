@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 namespace platform {
@@ -92,5 +93,7 @@ std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offse
     return got;
   }
 }
+
+void FailWritesPastTheFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace platform

@@ -53,6 +53,8 @@ std::string WorkFolder::read(const std::string& name) const { return ReadWholeFi
 
 bool WorkFolder::exists(const std::string& name) const { return fs::exists(path(name)); }
 
+std::string WorkFolder::outputSoFar() const { return ReadWholeFile(root / "stdout"); }
+
 std::string Welcome() {
   return "Welcome to VX240 Compactor(tm)!\n"
          "This program uses the Huffman coding algorithm for compression.\n"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace compactor_test {
 struct RunResult {
   std::string out;  // everything written to standard output
   std::string err;  // everything written to standard error
-  int status = -1;  // exit status (0 to 255), or -1 if it did not exit normally
+  int status = -1;  // exit status (0 to 255), 128 + N if signal N ended it, or -1
 };
 
 // A fresh folder for one test, removed afterwards. The program runs inside
@@ -30,18 +31,36 @@ class WorkFolder {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // What the program has written to standard output so far.
+  std::string outputSoFar() const;
 
   // Runs compactor in files() with `answers` on a pipe as standard input,
   // and `environment` ("NAME=value") added to its environment.
   RunResult run(const std::string& answers, const std::vector<std::string>& environment = {}) const;
+
+  // The same, and sends `signal` to the program once `ready` holds (polled
+  // while it runs; a run that ends before is reported as a failure).
+  // Standard input stays open until the program has ended.
+  RunResult runInterrupted(const std::string& answers, int signal, const std::function<bool()>& ready) const;
+
+  // Runs compactor with `answers` as run() does, allowed to write files of
+  // at most `fileSizeLimit` bytes.
+  RunResult runWithFileSizeLimit(const std::string& answers, long long fileSizeLimit) const;
 
   // Runs compactor in files() as a command: with `arguments`, and `input` on
   // a pipe as standard input.
   RunResult command(const std::vector<std::string>& arguments, const std::string& input = "") const;
 
  private:
+  // A signal to send once `ready` holds (none when `ready` is null), and the
+  // largest file the program may write (ulimit -f; -1: no limit).
+  struct RunControl {
+    int signal = 0;
+    const std::function<bool()>* ready = nullptr;
+    long long fileSizeLimit = -1;
+  };
   RunResult launch(const std::vector<std::string>& arguments, const std::string& input,
-                   const std::vector<std::string>& environment) const;
+                   const std::vector<std::string>& environment, RunControl control) const;
 
   std::filesystem::path root;
   std::filesystem::path filesDir;
@@ -63,13 +82,14 @@ std::vector<std::string> ThreadStartFaults(int starts);
 std::vector<std::string> MemoryFaults(long long failFrom);
 
 // A FIFO in the run's folder, and a child process that opens it for writing,
-// writes `bytes` and closes it; if `beforeWriting` names a file, the child
-// first waits for it to turn up and removes its folder. The child is ended
+// writes `bytes` and closes it (or, with `keepOpen`, holds it open: the
+// input never ends); if `beforeWriting` names a file, the child first waits
+// for it to turn up and removes its folder. The child is ended
 // at destruction if it is still there.
 class FifoWriter {
  public:
   FifoWriter(const WorkFolder& work, const std::string& name, const std::string& bytes,
-             const std::string& beforeWriting = "");
+             const std::string& beforeWriting = "", bool keepOpen = false);
   ~FifoWriter();
   FifoWriter(const FifoWriter&) = delete;
   FifoWriter& operator=(const FifoWriter&) = delete;
@@ -101,6 +121,7 @@ class FifoReader {
 std::string FifosUnavailable();
 std::string ReadFaultsUnavailable();
 std::string ThreadFaultsUnavailable();
+std::string FileSizeLimitsUnavailable();
 // Also where the sanitizers bring an allocator of their own.
 std::string MemoryFaultsUnavailable();
 

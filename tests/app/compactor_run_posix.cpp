@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ constexpr auto kRunTimeLimit = std::chrono::seconds(120);
 std::string FifosUnavailable() { return ""; }
 std::string ReadFaultsUnavailable() { return ""; }
 std::string ThreadFaultsUnavailable() { return ""; }
+std::string FileSizeLimitsUnavailable() { return ""; }
 std::string MemoryFaultsUnavailable() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return "the sanitizers' allocator ends the program instead of refusing memory";
@@ -42,15 +44,26 @@ std::string MemoryFaultsUnavailable() {
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
   if (environment.empty()) sample_data::KeepCompactorRun(filesDir, answers);
-  return launch({}, answers, environment);
+  return launch({}, answers, environment, RunControl{});
+}
+
+RunResult WorkFolder::runInterrupted(const std::string& answers, int signalNumber,
+                                     const std::function<bool()>& ready) const {
+  return launch({}, answers, {}, {signalNumber, &ready});
+}
+
+RunResult WorkFolder::runWithFileSizeLimit(const std::string& answers, long long fileSizeLimit) const {
+  RunControl control;
+  control.fileSizeLimit = fileSizeLimit;
+  return launch({}, answers, {}, control);
 }
 
 RunResult WorkFolder::command(const std::vector<std::string>& arguments, const std::string& input) const {
-  return launch(arguments, input, {});
+  return launch(arguments, input, {}, RunControl{});
 }
 
 RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const std::string& answers,
-                             const std::vector<std::string>& environment) const {
+                             const std::vector<std::string>& environment, RunControl control) const {
   const std::string program = CompactorPath();
   std::vector<char*> argv{const_cast<char*>("setsid"), const_cast<char*>("-w"),
                           const_cast<char*>(program.c_str())};
@@ -76,6 +89,11 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
     close(out);
     close(err);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    if (control.fileSizeLimit >= 0) {
+      struct rlimit limit {};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(control.fileSizeLimit);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     execvp("setsid", argv.data());
     _exit(127);
   }
@@ -90,13 +108,22 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
     if (n <= 0) break;
     written += static_cast<size_t>(n);
   }
-  close(answerPipe[1]);
+  // An interrupted run's input stays open: its end would end the run first.
+  const bool interrupting = control.ready != nullptr;
+  if (!interrupting) close(answerPipe[1]);
 
   int waitStatus = 0;
   const auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
   for (;;) {
     pid_t done = waitpid(child, &waitStatus, WNOHANG);
-    if (done == child) break;
+    if (done == child) {
+      if (control.ready != nullptr) ADD_FAILURE() << "compactor ended before it was to be interrupted";
+      break;
+    }
+    if (control.ready != nullptr && (*control.ready)()) {
+      kill(child, control.signal);
+      control.ready = nullptr;
+    }
     if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
     if (std::chrono::steady_clock::now() > deadline) {
       kill(static_cast<pid_t>(child), SIGKILL);
@@ -107,10 +134,14 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 
+  if (interrupting) close(answerPipe[1]);
+
   RunResult result;
   result.out = ReadWholeFile(outFile);
   result.err = ReadWholeFile(errFile);
-  result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  result.status = WIFEXITED(waitStatus)     ? WEXITSTATUS(waitStatus)
+                  : WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus)
+                                            : -1;
   return result;
 }
 
@@ -145,7 +176,7 @@ std::vector<std::string> MemoryFaults(long long failFrom) {
 }
 
 FifoWriter::FifoWriter(const WorkFolder& work, const std::string& name, const std::string& bytes,
-                       const std::string& beforeWriting) {
+                       const std::string& beforeWriting, bool keepOpen) {
   const fs::path fifo = work.path(name);
   if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
   const fs::path awaited = beforeWriting.empty() ? fs::path() : work.path(beforeWriting);
@@ -167,6 +198,7 @@ FifoWriter::FifoWriter(const WorkFolder& work, const std::string& name, const st
     if (n <= 0) _exit(1);
     written += static_cast<size_t>(n);
   }
+  while (keepOpen) pause();
   _exit(0);
 }
 

@@ -16,18 +16,19 @@ namespace compactor_test {
 std::string FifosUnavailable() { return "Windows has no FIFOs"; }
 std::string ReadFaultsUnavailable() { return "the read-failure injector needs LD_PRELOAD"; }
 std::string ThreadFaultsUnavailable() { return "the thread-start injector needs LD_PRELOAD"; }
+std::string FileSizeLimitsUnavailable() { return "Windows has no file size limit"; }
 std::string MemoryFaultsUnavailable() { return "the memory-request injector needs LD_PRELOAD"; }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
-  return launch({}, answers, environment);
+  return launch({}, answers, environment, RunControl{});
 }
 
 RunResult WorkFolder::command(const std::vector<std::string>& arguments, const std::string& input) const {
-  return launch(arguments, input, {});
+  return launch(arguments, input, {}, RunControl{});
 }
 
 RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const std::string& answers,
-                             const std::vector<std::string>& environment) const {
+                             const std::vector<std::string>& environment, RunControl) const {
   windows_run::ProgramLaunch request;
   request.program = BuiltProgram("compactor");
   request.arguments = arguments;
@@ -48,6 +49,14 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
   return result;
 }
 
+RunResult WorkFolder::runWithFileSizeLimit(const std::string&, long long) const {
+  throw std::runtime_error("file size limits are Linux's");
+}
+
+RunResult WorkFolder::runInterrupted(const std::string&, int, const std::function<bool()>&) const {
+  throw std::runtime_error("signals are Linux's");
+}
+
 std::vector<std::string> ReadFaults(const WorkFolder&, const std::vector<std::string>&, long long,
                                     long long) {
   return {};
@@ -56,7 +65,7 @@ std::vector<std::string> ReadFaults(const WorkFolder&, const std::vector<std::st
 std::vector<std::string> ThreadStartFaults(int) { return {}; }
 std::vector<std::string> MemoryFaults(long long) { return {}; }
 
-FifoWriter::FifoWriter(const WorkFolder&, const std::string&, const std::string&, const std::string&)
+FifoWriter::FifoWriter(const WorkFolder&, const std::string&, const std::string&, const std::string&, bool)
     : child(-1) {
   throw std::runtime_error(FifosUnavailable());
 }

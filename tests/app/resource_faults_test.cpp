@@ -1,6 +1,7 @@
 // The system refusing what the program asks of it: threads that cannot be
 // started (injected by the preloaded thread-start injector), memory that
-// runs out (the memory-request injector), a start-up that fails.
+// runs out (the memory-request injector), a start-up that fails, a file
+// size limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,4 +110,35 @@ TEST(StartUpFailure, EndsWithAStatusThatIsNotSuccess) {
   EXPECT_NE(result.err.find("ZIZar environment cannot initialize properly.  The program cannot run."),
             std::string::npos)
       << result.err;
+}
+
+// A file size limit (ulimit -f) is a write that fails, as on a full disk:
+// the command's error line and status 255, not an end by SIGXFSZ; what fits
+// under the limit stays in the output.
+TEST(FileSizeLimit, IsReportedLikeAFullDisk) {
+  if (!FileSizeLimitsUnavailable().empty()) GTEST_SKIP() << FileSizeLimitsUnavailable();
+  const std::string text = Text();
+  const std::string compressed = Compressed(text);
+  constexpr long long kLimit = 300000;
+  struct Case {
+    const char* answers;
+    std::string dialogue, message;
+    const std::string& whole;
+  };
+  const Case cases[] = {
+      {"c\nin\nout\nq\n", kCompressPrompts + kCompressing,
+       "Compression failed. Cannot write the compressed file.", compressed},
+      {"d\nin.huf\nout\nq\n", kDecompressPrompts + kDecompressing,
+       "Decompression failed. Cannot write the uncompressed file.", text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    WorkFolder work;
+    work.write("in", text);
+    work.write("in.huf", compressed);
+    ExpectRun(work.runWithFileSizeLimit(c.answers, kLimit), Welcome() + Menu() + c.dialogue, c.message, 255);
+    const std::string out = work.read("out");
+    EXPECT_LE(out.size(), static_cast<size_t>(kLimit));
+    EXPECT_TRUE(c.whole.compare(0, out.size(), out) == 0) << "the output is not the result's beginning";
+  }
 }
