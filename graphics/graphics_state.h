@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "graphics/font_cache.h"
-#include "platform/raster/bitmap.h"
-#include "platform/raster/drawing_context.h"
-#include "platform/raster/pattern.h"
-#include "platform/raster/point.h"
-#include "platform/raster/rect.h"
-#include "platform/raster/rect_set.h"
-#include "platform/raster/rgb.h"
 #include "platform/window.h"
+#include "raster/bitmap.h"
+#include "raster/drawing_context.h"
+#include "raster/pattern.h"
+#include "raster/point.h"
+#include "raster/rect.h"
+#include "raster/rect_set.h"
+#include "raster/rgb.h"
 
 namespace graphics {
 

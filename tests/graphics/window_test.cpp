@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "core_test_support.h"
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/picture_encoder.h"
 #include "platform/console_reads.h"
-#include "platform/picture_encoder.h"
 #include "test_files.h"
 
 using coretest::Start;
