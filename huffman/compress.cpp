@@ -285,11 +285,14 @@ uint64_t EncodeInBlocks(ibitstream& input, obitstream& output, const CodeTable& 
 
 }  // namespace
 
+bool ReachesTheInputLimit(ibitstream& input) {
+  int64_t length = LengthOf(input);
+  return length >= 0 && static_cast<uint64_t>(length) >= kInputLimit;
+}
+
 void Encoding::compress(ibitstream& input, obitstream& output) {
+  if (ReachesTheInputLimit(input)) FatalError(InputTooLargeMessage("Compression failed."));
   const int64_t length = LengthOf(input);
-  if (length >= 0 && static_cast<uint64_t>(length) >= kInputLimit) {
-    FatalError(InputTooLargeMessage("Compression failed."));
-  }
   const int fd = DescriptorOf(input.rdbuf());
   std::unique_ptr<WorkerPool> pool = PoolForCompressing(input, fd, length);
 
