@@ -23,6 +23,7 @@
 #include <semaphore>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/font_cache.h"
@@ -202,6 +203,9 @@ struct PointerState {
 // The colour table and the current colour (library lock).
 struct Colors {
   std::vector<ColorEntry> colorTable;
+  // The index of each name, by its lower-case form: a lookup stays quick
+  // however many colours a program defines.
+  std::unordered_map<std::string, int> colorIndexByName;
   int currentColorIndex = 0;
 };
 

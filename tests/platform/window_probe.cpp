@@ -1,5 +1,7 @@
 // A program on the library for the end-to-end window tests. What it does is
 // chosen by $VX_PROBE_MODE; it prints "ready" once its window shows.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -37,6 +39,9 @@ void StartFittedToTheDesktop() {
 int main() {
   const char* given = std::getenv("VX_PROBE_MODE");
   std::string mode = given ? given : "";
+  // "lost": the display goes away while the program waits; what it says
+  // then comes on standard output too.
+  if (mode == "lost") ::dup2(1, 2);
   if (mode == "desktop") {
     StartFittedToTheDesktop();
   } else {
@@ -49,6 +54,6 @@ int main() {
     FatalError("probe gives up");
   }
   Ready();
-  if (mode == "wait") ReadLine();  // the Exit command ends it meanwhile
-  return 0;                        // "end": the host's exit prompt follows
+  if (mode == "wait" || mode == "lost") ReadLine();  // the Exit command ends it meanwhile
+  return 0;                                          // "end": the host's exit prompt follows
 }

@@ -5,11 +5,13 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <thread>
 
+#include "platform/display_lost.h"
 #include "probe_process.h"
 #include "window_test_support.h"
 #include "xvfb_server.h"
@@ -47,6 +49,22 @@ TEST_F(ProgramWindowTest, ExitCommandEndsTheProgramWithStatusOne) {
   PickMenuItem(window, 100, 100, "alt+f", "x");
   EXPECT_EQ(probe_.Wait(), 1);
   EXPECT_EQ(WaitForWindow("^ZIZAR$", 0.2), 0u) << "the tear-down did not wait for itself";
+}
+
+// The X server going away is no File > Exit: its own message and status.
+TEST_F(ProgramWindowTest, ALostDisplayEndsTheProgramWithItsOwnStatusAndMessage) {
+  const std::string shared = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  {
+    XvfbServer doomed;
+    ASSERT_TRUE(doomed.Start(640, 480));
+    ASSERT_TRUE(probe_.Start("lost"));
+    const bool ready = probe_.WaitUntilReady();
+    ::setenv("DISPLAY", shared.c_str(), 1);
+    ASSERT_TRUE(ready);
+    ::kill(doomed.Pid(), SIGKILL);
+    EXPECT_EQ(probe_.Wait(), platform::kDisplayLostStatus);
+  }
+  EXPECT_NE(probe_.Output().find("Error: the display was lost\n"), std::string::npos) << probe_.Output();
 }
 
 TEST_F(ProgramWindowTest, QuitGraphicsEndsTheProgramWithStatusOne) {
