@@ -78,47 +78,118 @@ CountResult CountInParallel(const OffsetSource& source, uint64_t expected, Worke
   return result;
 }
 
-EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length, const PieceSink& sink) {
-  const size_t slices = static_cast<size_t>(std::max(1, pool.size())) * kSlicesPerThread;
-  const uint64_t batchBytes = uint64_t{slices} * kSliceBytes;
-  struct Slice {
-    long length = 0;     // bytes read, -1 if the read failed
-    uint64_t bits = 0;   // bits this slice's bytes produce
-    unsigned shift = 0;  // bits of the byte it starts in that come before it
-    size_t encoded = 0;  // bytes of the slice encoded
-    std::vector<unsigned char> out;
-    size_t outBytes = 0;  // bytes of out in use, the last one possibly partial
-    unsigned endCount = 0;
-  };
-  // Two batches at a time: one is encoded while the next is read and
-  // counted, in the same job, so that a job ends once per batch.
-  std::vector<Slice> sets[2] = {std::vector<Slice>(slices), std::vector<Slice>(slices)};
-  std::vector<unsigned char> batches[2] = {std::vector<unsigned char>(slices * kSliceBytes),
-                                           std::vector<unsigned char>(slices * kSliceBytes)};
-  PiecesInUse inUse(sink);
-  auto slicesOf = [&](uint64_t start) {
-    return start >= length ? 0
-                           : static_cast<int>(std::min<uint64_t>(
-                                 slices, (length - start + kSliceBytes - 1) / kSliceBytes));
-  };
-  // Reads and counts slice `slice` of the batch from `start`, into set `which`.
-  auto prepare = [&](int which, uint64_t start, int slice) {
+namespace {
+
+struct Slice {
+  long length = 0;     // bytes read, -1 if the read failed
+  uint64_t bits = 0;   // bits this slice's bytes produce
+  unsigned shift = 0;  // bits of the byte it starts in that come before it
+  size_t encoded = 0;  // bytes of the slice encoded
+  std::vector<unsigned char> out;
+  size_t outBytes = 0;  // bytes of out in use, the last one possibly partial
+  unsigned endCount = 0;
+};
+
+}  // namespace
+
+// The encode pass, batch by batch: one batch is packed while the next is
+// read and counted, in the same job, so that a job ends once per batch.
+struct ParallelEncoder::Batches {
+  Batches(const ParallelEncoder& encoder, const OffsetSource& input, uint64_t inputLength)
+      : table(encoder.table),
+        pool(encoder.pool),
+        source(input),
+        length(inputLength),
+        slices(static_cast<size_t>(std::max(1, pool.size())) * kSlicesPerThread),
+        batchBytes(uint64_t{slices} * kSliceBytes) {
+    for (int which = 0; which < 2; which++) {
+      sets[which].resize(slices);
+      inputs[which].resize(slices * kSliceBytes);
+    }
+  }
+
+  EncodeResult encode(const PieceSink& sink) {
+    PiecesInUse inUse(sink);
+    pool.run(slicesFrom(0), [this](int slice) { readAndCount(0, 0, slice); });
+    for (uint64_t start = 0; start < length; start += batchBytes) {
+      bool last = false;
+      const int usable = placeSlices(start, last);
+      const uint64_t nextStart = start + batchBytes;
+      const int next = last ? 0 : slicesFrom(nextStart);
+      pool.run(usable + next, [this, usable, nextStart](int task) {
+        if (task < usable) {
+          pack(task);
+        } else {
+          readAndCount(current ^ 1, nextStart, task - usable);
+        }
+      });
+      sink(joinInOrder(usable));
+      if (!result.complete || last) break;
+      current ^= 1;
+    }
+    probeForMore();
+    // An empty hand-over returns once the pieces before it are written, and
+    // so before their memory goes.
+    sink({});
+    result.bits = carry;
+    result.count = carryBits;
+    return result;
+  }
+
+  // Slices in the batch that starts at `start`.
+  int slicesFrom(uint64_t start) const {
+    if (start >= length) return 0;
+    return static_cast<int>(std::min<uint64_t>(slices, (length - start + kSliceBytes - 1) / kSliceBytes));
+  }
+
+  size_t wantedAt(uint64_t from) const {
+    return static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - from));
+  }
+
+  // Reads slice `slice` of the batch from `start` into set `which`, and the
+  // bits its bytes produce.
+  void readAndCount(int which, uint64_t start, int slice) {
     Slice& s = sets[which][static_cast<size_t>(slice)];
-    uint64_t from = start + uint64_t(slice) * kSliceBytes;
-    size_t wanted = static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - from));
-    unsigned char* data = batches[which].data() + static_cast<size_t>(slice) * kSliceBytes;
-    s.length = ReadSlice(source, from, data, wanted);
+    const uint64_t from = start + uint64_t(slice) * kSliceBytes;
+    unsigned char* data = inputs[which].data() + static_cast<size_t>(slice) * kSliceBytes;
+    s.length = ReadSlice(source, from, data, wantedAt(from));
     s.bits = 0;
     if (s.length <= 0) return;
     uint64_t histogram[256] = {};
     AddHistogram(data, static_cast<size_t>(s.length), histogram);
     for (int v = 0; v < 256; v++) s.bits += histogram[v] * table.codes[v].length;
-  };
-  // Packs slice `slice` of set `which` at its place within its first byte.
-  auto pack = [&](int which, int slice) {
-    Slice& s = sets[which][static_cast<size_t>(slice)];
+  }
+
+  // Gives each slice of the current batch, up to the first one that failed
+  // or came short, its place within its first byte and its output room;
+  // returns their number, `last` true if the input ends with them.
+  int placeSlices(uint64_t start, bool& last) {
+    const int count = slicesFrom(start);
+    int usable = 0;
+    bool ended = false;
+    unsigned shift = carryBits;
+    for (; usable < count && !ended; usable++) {
+      Slice& s = sets[current][static_cast<size_t>(usable)];
+      if (s.length < 0) {
+        result.readFailed = true;
+        break;
+      }
+      ended = static_cast<size_t>(s.length) < wantedAt(start + uint64_t(usable) * kSliceBytes);
+      s.shift = shift;
+      s.outBytes = static_cast<size_t>((shift + s.bits + 7) / 8);
+      if (s.out.size() < s.outBytes + 16) s.out.resize(s.outBytes + 16);
+      shift = static_cast<unsigned>((shift + s.bits) % 8);
+    }
+    last = ended || result.readFailed;
+    return usable;
+  }
+
+  // Packs slice `slice` of the current batch at its place within its first
+  // byte.
+  void pack(int slice) {
+    Slice& s = sets[current][static_cast<size_t>(slice)];
     CodePacker packer(s.out.data(), 0, s.shift);
-    const unsigned char* data = batches[which].data() + static_cast<size_t>(slice) * kSliceBytes;
+    const unsigned char* data = inputs[current].data() + static_cast<size_t>(slice) * kSliceBytes;
     s.encoded = packer.encode(data, static_cast<size_t>(s.length), table);
     if (s.encoded < static_cast<size_t>(s.length)) {
       // Stopped early: the bytes in use are those packed so far.
@@ -128,50 +199,14 @@ EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length
     } else {
       s.endCount = static_cast<unsigned>((s.shift + s.bits) % 8);
     }
-  };
-
-  EncodeResult result;
-  uint64_t carry = 0;  // the byte in progress
-  unsigned carryBits = 0;
-  int current = 0;
-  {
-    int count = slicesOf(0);
-    pool.run(count, [&](int slice) { prepare(0, 0, slice); });
   }
-  for (uint64_t batchStart = 0; batchStart < length; batchStart += batchBytes) {
-    std::vector<Slice>& set = sets[current];
-    const int count = slicesOf(batchStart);
-    // The slices up to the first one that failed or came short.
-    int usable = 0;
-    bool ended = false;
-    unsigned shift = carryBits;
-    for (; usable < count && !ended; usable++) {
-      Slice& s = set[static_cast<size_t>(usable)];
-      uint64_t from = batchStart + uint64_t(usable) * kSliceBytes;
-      size_t wanted = static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - from));
-      if (s.length < 0) {
-        result.readFailed = true;
-        break;
-      }
-      ended = static_cast<size_t>(s.length) < wanted;
-      s.shift = shift;
-      s.outBytes = static_cast<size_t>((shift + s.bits + 7) / 8);
-      if (s.out.size() < s.outBytes + 16) s.out.resize(s.outBytes + 16);
-      shift = static_cast<unsigned>((shift + s.bits) % 8);
-    }
-    const bool last = ended || result.readFailed;
-    const int next = last ? 0 : slicesOf(batchStart + batchBytes);
-    pool.run(usable + next, [&](int task) {
-      if (task < usable) {
-        pack(current, task);
-      } else {
-        prepare(current ^ 1, batchStart + batchBytes, task - usable);
-      }
-    });
-    // Joined in order: each slice's first byte takes the bits before it.
+
+  // The packed slices in order, each one's first byte joined with the bits
+  // of the one before; the byte in progress after the last is carried.
+  std::vector<Piece> joinInOrder(int usable) {
     std::vector<Piece> pieces;
     for (int slice = 0; slice < usable; slice++) {
-      Slice& s = set[static_cast<size_t>(slice)];
+      Slice& s = sets[current][static_cast<size_t>(slice)];
       result.bytesRead += s.encoded;
       if (s.outBytes > 0) {
         s.out[0] |= static_cast<unsigned char>(carry);
@@ -186,25 +221,37 @@ EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length
       }
       if (s.encoded < static_cast<size_t>(s.length)) {
         result.complete = false;
-        result.badByte = batches[current][static_cast<size_t>(slice) * kSliceBytes + s.encoded];
+        result.badByte = inputs[current][static_cast<size_t>(slice) * kSliceBytes + s.encoded];
         break;
       }
     }
-    sink(std::move(pieces));
-    if (!result.complete || last) break;
-    current ^= 1;
+    return pieces;
   }
+
   // An input that grew since it was counted reads one byte more.
-  if (result.complete && !result.readFailed && result.bytesRead == length) {
+  void probeForMore() {
+    if (!result.complete || result.readFailed || result.bytesRead != length) return;
     unsigned char probe;
     long more = source(length, &probe, 1);
     if (more > 0) result.bytesRead++;
     if (more < 0) result.readFailed = true;
   }
-  // An empty hand-over returns once the pieces before it are written, and so
-  // before their memory goes.
-  sink({});
-  result.bits = carry;
-  result.count = carryBits;
-  return result;
+
+  const CodeTable& table;
+  WorkerPool& pool;
+  const OffsetSource& source;
+  const uint64_t length;
+  const size_t slices;  // per batch
+  const uint64_t batchBytes;
+  std::vector<Slice> sets[2];            // the slices of two batches in turn
+  std::vector<unsigned char> inputs[2];  // their bytes
+  int current = 0;                       // the batch being packed
+  EncodeResult result;
+  uint64_t carry = 0;  // the byte in progress
+  unsigned carryBits = 0;
+};
+
+EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length, const PieceSink& sink) {
+  Batches batches(*this, source, length);
+  return batches.encode(sink);
 }

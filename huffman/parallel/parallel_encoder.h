@@ -63,6 +63,8 @@ class ParallelEncoder {
   EncodeResult encode(const OffsetSource& source, uint64_t length, const PieceSink& sink);
 
  private:
+  struct Batches;  // the state of one encode pass
+
   const CodeTable& table;
   WorkerPool& pool;
 };

@@ -246,6 +246,9 @@ void FileCommand::openInput() {
 }
 
 void FileCommand::openOutput(const Destination& where) {
+  // Before an output is cut: what can be known of the input already.
+  if (std::optional<std::string> refusal = InputRefusal(options.coding, input))
+    throw FileFailure{*refusal, kStatusFatal};
   if (where.kind == Destination::NamedFile) {
     // Checked before opening: the open would already have cut the file.
     if (platform::NameTheSameFile(inputName, where.name))

@@ -8,6 +8,7 @@
 
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
+#include "huffman/limits.h"
 #include "platform/interrupted_file.h"
 #include "programs/compactor/file_openers.h"
 #include "programs/compactor/input_spool.h"
@@ -107,7 +108,12 @@ void RunCodingCommand(Coding coding) {
   std::string name;
 
   OpenInputFile(direction.inputPrompt, input, name);
-  OpenOutputFile(direction.outputPrompt, output, name);
+  OpenOutputFile(direction.outputPrompt, output, name, [&] {
+    if (std::optional<std::string> refusal = InputRefusal(coding, input)) {
+      std::cout << direction.status << std::flush;
+      FatalError(*refusal);
+    }
+  });
   std::cout << direction.status << std::flush;
   CodedSizes sizes = CodeFile(coding, input, output, name);
   std::cout << " done." << std::endl;
@@ -140,6 +146,12 @@ CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const 
   RequireWritten(output, direction.cannotWrite);
   RequireNamed(outputLink, direction.removed);
   return sizes;
+}
+
+std::optional<std::string> InputRefusal(Coding coding, ibitstream& input) {
+  if (coding == Coding::Compress && ReachesTheInputLimit(input))
+    return InputTooLargeMessage("Compression failed.");
+  return std::nullopt;
 }
 
 std::string Statistics(Coding coding, const CodedSizes& sizes) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "bitstream/ibitstream.h"
@@ -31,6 +32,11 @@ struct CodedSizes {
 // when `removable` (the command opened it by its name).
 CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const std::string& outputName,
                     bool removable = true);
+
+// Why the open `input` cannot be coded, when that is known before it is read
+// (a file to compress at or over the size limit); nothing otherwise. Checked
+// before an existing output is cut.
+std::optional<std::string> InputRefusal(Coding coding, ibitstream& input);
 
 // The statistics line after " done." ("3 bytes compressed to 21 bytes (700%
 // of original size)."), without its line end.

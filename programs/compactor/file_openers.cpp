@@ -49,9 +49,18 @@ void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedNa
   OpenPrompting(prompt, stream, sharedName, "OpenInputFile", [](const std::string&) { return false; });
 }
 
-void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName) {
+void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName,
+                    const std::function<void()>& beforeCutting) {
   // Checked before opening: the open would already have cut the file.
-  OpenPrompting(prompt, stream, sharedName, "OpenOutputFile", [&sharedName](const std::string& answer) {
-    return platform::NameTheSameFile(sharedName, answer);
+  OpenPrompting(prompt, stream, sharedName, "OpenOutputFile", [&](const std::string& answer) {
+    if (platform::NameTheSameFile(sharedName, answer)) return true;
+    if (!beforeCutting) return false;
+    // Opened first without cutting it (created if missing, as the open
+    // would): an unopenable name is refused as before.
+    stream.std::ofstream::open(answer, std::ios::out | std::ios::app | std::ios::binary);
+    if (stream.fail()) return true;
+    stream.close();
+    beforeCutting();
+    return false;
   });
 }

@@ -3,6 +3,7 @@
 // (refused here); on return it holds the name just opened.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "bitstream/ibitstream.h"
@@ -14,4 +15,7 @@ void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedNa
 
 // Also refuses any other name of the file `sharedName` names (./name, an
 // absolute path, a hard or symbolic link): opening it would truncate it.
-void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName);
+// `beforeCutting`, if given, runs once a name is known to open, before the
+// file is cut to length 0: the command's checks of its input come first.
+void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName,
+                    const std::function<void()>& beforeCutting = {});

@@ -185,6 +185,24 @@ TEST(FailingOutput, FullDeviceEndsWithAnErrorAndNoStatistics) {
   }
 }
 
+TEST(InputLimit, AnExistingOutputIsKeptWhenTheInputIsRefused) {
+  // The refusal comes before the output is cut, in the menu and on the
+  // command line (where -f allows the output to be overwritten).
+  const std::string message =
+      "Compression failed. The input file holds 2147483647 bytes or more; the limit is 2147483646 bytes.";
+  WorkFolder work;
+  work.write("huge", "");
+  fs::resize_file(work.path("huge"), 2147483647);
+  work.write("out", "an older file");
+  ExpectRun(work.run("c\nhuge\nout\nq\n"), Welcome() + Menu() + kCompressPrompts + kCompressing, message,
+            255);
+  EXPECT_EQ(work.read("out"), "an older file");
+  RunResult result = work.command({"-f", "-o", "out", "huge"});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "compactor: huge: " + message + "\n");
+  EXPECT_EQ(work.read("out"), "an older file");
+}
+
 TEST(InputLimit, FileOfTwoGigabytesIsRefusedBeforeAnythingIsWritten) {
   // A sparse file: no disk space, and the size check comes before the reading.
   WorkFolder work;
