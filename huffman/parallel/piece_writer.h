@@ -2,6 +2,8 @@
 // they are handed over, on a thread of its own. The parallel coders hand it
 // each round's output and go on with the next round meanwhile; one writer
 // keeps the file's writes in order and free of lock contention.
+// BlockWriter: the single-threaded coders' form of it, two blocks that the
+// coder fills in turn, one written while the other is filled.
 #pragma once
 
 #include <condition_variable>
@@ -79,4 +81,33 @@ class PieceWriter {
   bool stopping = false;
   bool writeFailed = false;
   bool alone = false;  // no thread could be started: submit writes itself
+};
+
+class BlockWriter {
+ public:
+  BlockWriter(std::streambuf* target, size_t blockSize) : writer(target) {
+    for (auto& memory : blocks) memory.resize(blockSize);
+  }
+
+  // The block to fill next.
+  unsigned char* block() { return blocks[filling].data(); }
+
+  // Hands the first `length` bytes of block() to the writer; block() then is
+  // the other block, whose earlier write has ended once the next submit
+  // returns.
+  void submit(size_t length) {
+    writer.submit({{blocks[filling].data(), length}});
+    filling ^= 1;
+  }
+
+  // Waits for every write; false if any of them failed.
+  bool finish() { return writer.finish(); }
+
+  // True once a write has failed (the caller may stop early).
+  bool failed() { return writer.failed(); }
+
+ private:
+  std::vector<unsigned char> blocks[2];  // before the writer, which may still write one when it goes
+  int filling = 0;
+  PieceWriter writer;
 };

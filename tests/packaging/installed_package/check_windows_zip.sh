@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows zip works for a program outside this tree: packs the zip in
-# the Windows build folder, unpacks it, builds the README's example program
+# the Windows build folder, unpacks it, builds the example program of docs/library.md
 # and one that measures pictures against it with mingw-w64 (with its CMake
 # package and with pkg-config, finding nothing outside the zip but the
 # compiler's own libraries), and runs them under Wine.
