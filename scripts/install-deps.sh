@@ -13,7 +13,7 @@ set -euo pipefail
 
 run=(
   build-essential cmake ninja-build pkg-config
-  libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev
+  libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev   # fluid: FLTK's CMake package names it
   libpng-dev libjpeg62-turbo-dev libgif-dev
   fonts-liberation   # the faces "Arial", "Times New Roman" and "Courier New" resolve to
 )

@@ -152,6 +152,17 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
   EXPECT_GT(decoded.details.segmentsTakenOver, 20u);
   EXPECT_LT(decoded.details.segmentsMet, decoded.details.segmentsTakenOver / 4);
 
+  // Segments of a few bytes of random codes on many threads: walks miss each
+  // other all the time, and a segment missed by a walk that was itself
+  // missed is decoded again only once, from the true boundary.
+  std::string small = RandomBytes(20000, 47);
+  std::string smallFile = Encoding::compressBytes(small, 1);
+  for (int run = 0; run < 20; run++) {
+    decoded = Decode(smallFile, smallFile.size(), {9, 32});
+    ASSERT_TRUE(decoded.finished);
+    ASSERT_EQ(decoded.bytes, small) << run;
+  }
+
   // Text and random bytes meet nearly always. A decoder that does not yet
   // stand on the true boundaries of random bytes meets a spurious end code
   // every 512 codes or so: it goes on past it.

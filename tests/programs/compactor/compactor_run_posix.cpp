@@ -161,7 +161,8 @@ std::vector<std::string> Preloading(const char* injector, std::vector<std::strin
 std::vector<std::string> ReadFaults(const WorkFolder& work, const std::vector<std::string>& names,
                                     long long failAfter, long long resizeTo) {
   std::string files;
-  for (const std::string& name : names) files += (files.empty() ? "" : ":") + work.path(name).string();
+  for (const std::string& name : names)
+    files.append(files.empty() ? "" : ":").append(work.path(name).string());
   return Preloading(VX_READ_FAULT_SHIM,
                     {"VX_READ_FAULT_FILES=" + files, "VX_READ_FAULT_AFTER=" + std::to_string(failAfter),
                      "VX_READ_FAULT_RESIZE=" + std::to_string(resizeTo)});

@@ -84,7 +84,7 @@ class VxdrawRun : public ::testing::Test {
       settings += setting.substr(0, equals) + "=" + Quoted(setting.substr(equals + 1)) + " ";
     }
     std::string words;
-    for (const std::string& argument : arguments) words += " " + Quoted(argument);
+    for (const std::string& argument : arguments) words.append(" ").append(Quoted(argument));
     // No display: the window is off-screen even on a developer's desktop.
     const std::string command = "cd " + Quoted(dir_.string()) + " && " + settings +
                                 "env -u DISPLAY setsid -w " + Quoted(VxdrawPath().string()) + words +
