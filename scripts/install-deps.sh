@@ -25,7 +25,7 @@ test=(
   python3 gzip pigz zstd lz4   # the documents' checks; lz4: a peer in bench/compare.sh
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
   lintian doxygen   # the Debian packages checked (scripts/lintian-check.sh); the HTML reference in libvx-dev
-  clang libclang-rt-14-dev   # the clang stage
+  clang libclang-rt-14-dev clang-format   # the clang stage; the sources' format check
 )
 windows=(
   libgtest-dev googletest python3   # the Linux build the Windows run is compared with
