@@ -30,7 +30,7 @@ FileWatch::FileWatch(const std::string& path) : system_(std::make_unique<System>
   const std::filesystem::path file(path);
   system_->name = file.filename().string();
   std::string folder = file.parent_path().string();
-  if (folder.empty()) folder = ".";
+  if (folder.empty()) folder.push_back('.');  // not = ".": a false -Wrestrict from gcc 12
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
     failure_ = Reason("cannot make a pipe");

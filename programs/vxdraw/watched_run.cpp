@@ -14,10 +14,10 @@
 
 #include "graphics/rerun.h"
 #include "platform/file_watch.h"
-#include "support/fatal_error_handler.h"
 #include "programs/vxdraw/graphics_operations.h"
 #include "programs/vxdraw/script_line.h"
 #include "programs/vxdraw/script_runner.h"
+#include "support/fatal_error_handler.h"
 #include "vx/graphics.h"
 
 namespace vxdraw {

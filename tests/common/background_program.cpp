@@ -9,10 +9,9 @@
 #include <csignal>
 #include <thread>
 
+#include "child_start.h"
 #include "test_files.h"
 #include "test_paths.h"
-
-extern char** environ;
 
 BackgroundProgram::~BackgroundProgram() {
   if (pid_ > 0) {
@@ -24,43 +23,18 @@ BackgroundProgram::~BackgroundProgram() {
 bool BackgroundProgram::Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                               const std::filesystem::path& folder, const std::vector<std::string>& unset) {
   folder_ = folder;
-  const std::string path = program.string();
-  std::vector<std::string> words{path};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<char*> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string setting = *entry;
-    bool kept = true;
-    for (const std::string& name : unset) kept = kept && setting.rfind(name + "=", 0) != 0;
-    if (kept) environment.push_back(*entry);
-  }
-  environment.push_back(nullptr);
-  const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
-  pid_ = ::fork();
-  if (pid_ < 0) return false;
-  if (pid_ == 0) {
-    // Only calls that are safe after a fork in a threaded process.
-    ::setsid();
-    if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || outFd < 0 || errFd < 0) ::_exit(127);
-    ::dup2(in, 0);
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    // Signals this test process blocks or ignores are the program's own again.
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGINT, SIG_DFL);
-    ::execve(path.c_str(), argv.data(), environment.data());
-    ::_exit(127);
-  }
-  return true;
+  ChildStart start;
+  start.argv = {program.string()};
+  start.argv.insert(start.argv.end(), arguments.begin(), arguments.end());
+  start.folder = folder.string();
+  start.unset = unset;
+  start.in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  start.out = ::open((folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  start.err = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (start.in >= 0 && start.out >= 0 && start.err >= 0) pid_ = StartChild(start);
+  for (int fd : {start.in, start.out, start.err})
+    if (fd >= 0) ::close(fd);
+  return pid_ > 0;
 }
 
 void BackgroundProgram::Signal(int signal) {
@@ -69,17 +43,14 @@ void BackgroundProgram::Signal(int signal) {
 
 bool BackgroundProgram::WaitForEnd(double seconds) {
   if (pid_ <= 0) return true;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      endStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  const auto limit =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+  std::optional<int> status =
+      WaitForChild(pid_, limit, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+  if (!status) return false;
+  pid_ = -1;
+  endStatus_ = WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
+  return true;
 }
 
 std::string BackgroundProgram::Output() const { return ReadFile(folder_ / "stdout.txt"); }
