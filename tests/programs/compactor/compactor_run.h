@@ -85,9 +85,9 @@ std::vector<std::string> MemoryFaults(long long failFrom);
 
 // A FIFO in the run's folder, and a child process that opens it for writing,
 // writes `bytes` and closes it (or, with `keepOpen`, holds it open: the
-// input never ends; the file NAME.written turns up once all is written); if `beforeWriting` names a file, the child first waits
-// for it to turn up and removes its folder. The child is ended
-// at destruction if it is still there.
+// input never ends; the file NAME.written turns up once all is written); if
+// `beforeWriting` names a file, the child first waits for it to turn up and
+// removes its folder. The child is ended at destruction if it is still there.
 class FifoWriter {
  public:
   FifoWriter(const WorkFolder& work, const std::string& name, const std::string& bytes,
