@@ -156,22 +156,17 @@ TEST_F(VxdrawRun, ResultsLinesForEachKind) {
       "CurrentTypeface\n"
       "DesktopWidthInches\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  // The default font's character height, which GDI may round (kMetricSlack).
-  std::string size = "12";
-  if (kMetricSlack > 0 && r.out.find("CurrentTextSize = 13\n") != std::string::npos) size = "13";
   ExpectOutput(r.out,
                "NominalResolution = 72\n"
                "PenX = 0.10000000000000001\n"
                "PenY = 0.25\n"
                "DrawingWidth = 2\n"
-               "CurrentTextSize = " +
-                   size +
-                   "\n"
-                   "IsXORModeEnabled = false\n"
-                   "IsEraseModeEnabled = true\n"
-                   "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
-                   "CurrentTypeface = \"Arial\"\n"
-                   "DesktopWidthInches = 26.666666666666664\n");
+               "CurrentTextSize = 12\n"
+               "IsXORModeEnabled = false\n"
+               "IsEraseModeEnabled = true\n"
+               "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
+               "CurrentTypeface = \"Arial\"\n"
+               "DesktopWidthInches = 26.666666666666664\n");
   EXPECT_EQ(r.err, "");
 }
 
