@@ -17,6 +17,7 @@ std::atomic<HostHook> exitPromptHook{nullptr};
 std::atomic<HostHook> cleanupHook{nullptr};
 std::atomic<int> cleanupDone{0};
 std::atomic<bool> cleanupFinished{false};
+std::atomic<bool> exitPromptShown{false};
 
 }  // namespace
 
@@ -25,6 +26,7 @@ void SetCleanupHook(HostHook hook) { cleanupHook = hook; }
 
 void PromptForExit() {
   constexpr const char* kExitPrompt = "Press [Enter] to exit";
+  exitPromptShown = true;
   SetConsoleTitleText(kExitPrompt);
   if (HostHook hook = exitPromptHook.load()) hook();
   // The title alone does not show everywhere (terminal multiplexers, text
@@ -39,6 +41,11 @@ void PromptForExit() {
     std::getchar();
   }
   platform::ClearConsolePrompt();
+}
+
+void PromptForExitOnOwnConsole() {
+  if (exitPromptShown || cleanupDone != 0 || !platform::ConsoleIsOwnAlone()) return;
+  PromptForExit();
 }
 
 void CloseConsoleHost() {

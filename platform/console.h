@@ -20,6 +20,11 @@ bool AttachConsole();
 // True after AttachConsole when standard input and output are terminals.
 bool ConsoleIsTerminal();
 
+// True when the console is this process's alone, made for it when it started
+// (a Windows program started from the desktop): it goes away with the
+// process. A terminal is never the program's alone.
+bool ConsoleIsOwnAlone();
+
 // On a terminal, writes `prompt` where the cursor stands and turns echo off
 // until ClearConsolePrompt, which takes the prompt off the screen again once
 // its answer has come, leaving the cursor where the prompt began. Nothing on
@@ -79,7 +84,8 @@ bool ShowConsoleRows(int rows);
 void DropBufferedInput();
 
 // Gives the terminal back: colours, input mode (echo included) and title as
-// they were. Only the first call acts.
+// they were, and on Windows the buffer and window size, the colours of the
+// cells coloured since and the code pages. Only the first call acts.
 void ReleaseConsole();
 
 }  // namespace platform

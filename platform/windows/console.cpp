@@ -1,10 +1,12 @@
 // The program's console on Windows: the Win32 console the program runs in.
 //
 // When standard input and output are both the console, it is titled,
-// coloured (black on bright white, attribute 0xF0) and sized through the
-// console functions, and given back as it was when the program ends. On pipes
-// and files nothing here touches the console, and the streams are binary, so
-// transcripts are the same bytes as on Linux.
+// coloured (black on bright white, attribute 0xF0), sized and given the
+// system's code page (UTF-8 with the programs' manifest) through the console
+// functions, and given back as it was when the program ends: title, colours
+// of the text and of the cells coloured since, buffer and window size, input
+// mode and code pages. On pipes and files nothing here touches the console,
+// and the streams are binary, so transcripts are the same bytes as on Linux.
 #include "platform/console.h"
 
 #include <fcntl.h>
@@ -33,6 +35,13 @@ std::atomic<bool> consoleReleased{false};
 std::mutex inputModeLock;  // guards everything below
 std::string savedTitle;
 WORD savedAttributes = 0;
+COORD colouredFrom{0, 0};  // the first cell SetConsoleColors coloured
+bool sizeChanged = false;
+COORD savedBufferSize{0, 0};
+SMALL_RECT savedWindow{0, 0, 0, 0};
+bool codePagesChanged = false;
+UINT savedInputCodePage = 0;
+UINT savedOutputCodePage = 0;
 bool inputModeChanged = false;
 DWORD savedInputMode = 0;
 bool echoTurnedOff = false;  // by ShowConsolePrompt, until ClearConsolePrompt
@@ -65,13 +74,36 @@ void WriteToConsole(std::string_view bytes) {
 
 void ReleaseAtExit() { ReleaseConsole(); }
 
+// Names typed or shown on the console are in the code page the file
+// functions read them in: the console's input and output take the system's
+// own (UTF-8 where the program's manifest asks for it).
+void UseSystemCodePage() {
+  std::lock_guard<std::mutex> hold(inputModeLock);
+  savedInputCodePage = GetConsoleCP();
+  savedOutputCodePage = GetConsoleOutputCP();
+  const UINT wanted = GetACP();
+  if (savedInputCodePage == wanted && savedOutputCodePage == wanted) return;
+  codePagesChanged = true;
+  SetConsoleCP(wanted);
+  SetConsoleOutputCP(wanted);
+}
+
 }  // namespace
 
 bool AttachConsole() {
   if (!IsOpen(STD_INPUT_HANDLE) || !IsOpen(STD_OUTPUT_HANDLE) || !IsOpen(STD_ERROR_HANDLE)) return false;
   consoleIsTerminal = IsConsole(Input()) && IsConsole(Output());
-  if (consoleIsTerminal) std::atexit(ReleaseAtExit);
+  if (consoleIsTerminal) {
+    std::atexit(ReleaseAtExit);
+    UseSystemCodePage();
+  }
   return true;
+}
+
+bool ConsoleIsOwnAlone() {
+  if (!consoleIsTerminal) return false;
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
 }
 
 bool ConsoleIsTerminal() { return consoleIsTerminal; }
@@ -101,6 +133,7 @@ void SetConsoleColors() {
   {
     std::lock_guard<std::mutex> hold(inputModeLock);
     savedAttributes = info.wAttributes;
+    colouredFrom = info.dwCursorPosition;
   }
   colorsSet = true;
   // The cells from the cursor down take the background at once.
@@ -194,6 +227,15 @@ unsigned long FindConsoleWindowId() {
 
 bool SetConsoleBufferSize(int columns, int rows, int visibleRows) {
   if (!consoleIsTerminal) return true;
+  {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    std::lock_guard<std::mutex> hold(inputModeLock);
+    if (!sizeChanged && GetConsoleScreenBufferInfo(Output(), &info)) {
+      savedBufferSize = info.dwSize;
+      savedWindow = info.srWindow;
+      sizeChanged = true;
+    }
+  }
   // The window first shrinks into the present buffer, then the buffer takes
   // its size and the window its place at the top.
   SMALL_RECT small{0, 0, 1, 1};
@@ -214,10 +256,39 @@ bool ShowConsoleRows(int rows) {
 
 void DropBufferedInput() { std::fflush(stdin); }
 
+// The buffer and the window as they were: the window first shrinks into the
+// present buffer, the buffer takes its old size, then the window its place.
+void RestoreConsoleSize() {
+  SMALL_RECT small{0, 0, 1, 1};
+  SetConsoleWindowInfo(Output(), TRUE, &small);
+  SetConsoleScreenBufferSize(Output(), savedBufferSize);
+  SetConsoleWindowInfo(Output(), TRUE, &savedWindow);
+}
+
+// The cells from the first one coloured to the end of the buffer, where the
+// program's text stands, take the user's colours back.
+void RestoreCellColours() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(Output(), &info)) return;
+  if (colouredFrom.Y >= info.dwSize.Y) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y - colouredFrom.Y) -
+                      static_cast<DWORD>(colouredFrom.X);
+  DWORD filled = 0;
+  FillConsoleOutputAttribute(Output(), savedAttributes, cells, colouredFrom, &filled);
+}
+
 void ReleaseConsole() {
   if (!consoleIsTerminal || consoleReleased.exchange(true)) return;
   std::lock_guard<std::mutex> hold(inputModeLock);
-  if (colorsSet) SetConsoleTextAttribute(Output(), savedAttributes);
+  if (sizeChanged) RestoreConsoleSize();
+  if (colorsSet) {
+    SetConsoleTextAttribute(Output(), savedAttributes);
+    RestoreCellColours();
+  }
+  if (codePagesChanged) {
+    SetConsoleCP(savedInputCodePage);
+    SetConsoleOutputCP(savedOutputCodePage);
+  }
   if (titleSaved) SetConsoleTitleA(savedTitle.c_str());
   if (inputModeChanged) {
     SetConsoleMode(Input(), savedInputMode);
