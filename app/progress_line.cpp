@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFirstShown = std::chrono::seconds(1);
 constexpr auto kRedrawn = std::chrono::milliseconds(200);
 constexpr int kWidth = 79;  // the line never reaches the last column
-constexpr int kBarWidth = 20;
+constexpr size_t kBarWidth = 20;
 
 // The bytes the coding reads of a regular input: compression reads it twice
 // (counting, then coding), decompression once. -1 for any other input.
@@ -37,7 +37,9 @@ std::string Rate(double bytesPerSecond) {
   return text;
 }
 
-void WriteToTerminal(const std::string& text) {
+// Writes `text` at the start of the line.
+void WriteOverLine(const std::string& text) {
+  std::fputc('\r', stderr);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
@@ -49,18 +51,20 @@ std::string ProgressLine::Format(const std::string& name, std::int64_t done, std
   std::string figures;
   if (total > 0) {
     // Never 100% while the work goes on.
-    const std::int64_t percent = std::min<std::int64_t>(99, done * 100 / total);
-    const int filled = static_cast<int>(percent * kBarWidth / 100);
-    figures = "[" + std::string(static_cast<size_t>(filled), '#') +
-              std::string(static_cast<size_t>(kBarWidth - filled), '.') + "] " + std::to_string(percent) +
-              "%";
+    const std::int64_t percent = std::clamp<std::int64_t>(done * 100 / total, 0, 99);
+    const size_t filled = static_cast<size_t>(percent) * kBarWidth / 100;
+    figures.append("[").append(filled, '#').append(kBarWidth - filled, '.').append("] ");
+    figures.append(std::to_string(percent)).append("%");
   } else {
     figures = std::to_string(done / 1000000) + " MB read";
   }
   figures += "  " + Rate(rate);
   const size_t room = static_cast<size_t>(std::max(0, width - static_cast<int>(figures.size()) - 2));
   std::string shownName = name;
-  if (shownName.size() > room) shownName = room < 4 ? "" : "..." + name.substr(name.size() - (room - 3));
+  if (shownName.size() > room) {
+    shownName.clear();
+    if (room >= 4) shownName.append("...").append(name, name.size() - (room - 3), std::string::npos);
+  }
   return shownName.empty() ? figures : shownName + "  " + figures;
 }
 
@@ -93,8 +97,11 @@ void ProgressLine::watch(std::string name, std::int64_t total) {
       const size_t width = line.size();
       if (width < shownWidth) line += std::string(shownWidth - width, ' ');
       shownWidth = width;
-      WriteToTerminal("\r" + line);
+      WriteOverLine(line);
     } while (!stopped.wait_for(hold, kRedrawn, [this] { return stopping; }));
   }
-  if (shownWidth > 0) WriteToTerminal("\r" + std::string(shownWidth, ' ') + "\r");
+  if (shownWidth > 0) {
+    WriteOverLine(std::string(shownWidth, ' '));
+    WriteOverLine("");
+  }
 }

@@ -1,5 +1,6 @@
 # The reference as HTML, made by Doxygen from the public headers and the
-# guide: `cmake -DVX_BUILD_DOCS=ON` adds the target `docs` (build/docs/html).
+# guide: `cmake -DVX_BUILD_DOCS=ON` builds it with everything (build/docs/html;
+# the target `docs` alone), and the package libvx-dev carries it.
 # Whenever doxygen is installed the tests also run it, to catch warnings.
 option(VX_BUILD_DOCS "Add the docs target (the reference as HTML, with Doxygen)" OFF)
 find_package(Doxygen QUIET)
@@ -14,7 +15,7 @@ if(DOXYGEN_EXECUTABLE)
   configure_file(docs/Doxyfile.in ${VX_DOXYFILE_TEST} @ONLY)
 endif()
 if(VX_BUILD_DOCS)
-  add_custom_target(docs
+  add_custom_target(docs ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/docs
     COMMAND ${DOXYGEN_EXECUTABLE} ${CMAKE_BINARY_DIR}/Doxyfile
     COMMAND ${CMAKE_COMMAND} -E cat ${CMAKE_BINARY_DIR}/docs/warnings.txt

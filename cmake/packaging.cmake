@@ -1,8 +1,10 @@
 # pkg-config files, manual pages, and the Debian packages made with CPack:
-#   libvx-dev  the library: static library, headers, CMake and pkg-config
-#              files, vx(3)
-#   vx240      the programs: compactor, vxdraw, vxdemo, compactor(1), vxdraw(1)
-# `cpack -G DEB` in the build folder writes both.
+#   libvx-dev       the library: static library, headers, CMake and pkg-config
+#                   files, vx(3), the guide with its example programs and (with
+#                   VX_BUILD_DOCS) the HTML reference
+#   vx240           compactor, compactor(1) and its bash completion; no X
+#   vx240-graphics  vxdraw and vxdemo, their pages, vxdraw's bash completion
+# `cpack -G DEB` in the build folder writes all three.
 
 # pkg-config: vx (the library) and vx-program (with the console host's
 # process entry). Paths are relative to the .pc file, so that a scratch
@@ -51,7 +53,7 @@ install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/vx.pc ${CMAKE_BINARY_DIR}/pkgconfig/
   DESTINATION ${VX_PC_DIR} COMPONENT library)
 
 # Manual pages, compressed as Debian installs them.
-set(VX_MAN_PAGES compactor.1:programs vxdraw.1:programs vx.3:library)
+set(VX_MAN_PAGES compactor.1:compactor vxdraw.1:graphics_programs vxdemo.1:graphics_programs vx.3:library)
 set(VX_MAN_OUTPUTS "")
 foreach(entry ${VX_MAN_PAGES})
   string(REPLACE ":" ";" entry "${entry}")
@@ -68,6 +70,26 @@ foreach(entry ${VX_MAN_PAGES})
   install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${VX_MAN_OUTPUTS})
+
+# Bash completion, where bash-completion looks for a command's own file; the
+# guide and its example programs, and the HTML reference when it is built,
+# for the library's users (in the Debian packages).
+if(NOT WIN32)
+  set(VX_COMPLETIONS_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+  install(FILES ${CMAKE_SOURCE_DIR}/app/compactor.bash DESTINATION ${VX_COMPLETIONS_DIR}
+    RENAME compactor COMPONENT compactor)
+  install(FILES ${CMAKE_SOURCE_DIR}/tools/vxdraw/vxdraw.bash DESTINATION ${VX_COMPLETIONS_DIR}
+    RENAME vxdraw COMPONENT graphics_programs)
+  set(VX_LIBRARY_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/libvx-dev)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${VX_LIBRARY_DOC_DIR} COMPONENT library)
+  set(VX_GUIDE_FILES animation.cpp animation.png hello.cpp house.cpp house.png mouse.cpp mouse.png
+    pictures.cpp pictures.png saving.cpp saving.png text.cpp text.png)
+  list(TRANSFORM VX_GUIDE_FILES PREPEND ${CMAKE_SOURCE_DIR}/docs/guide/)
+  install(FILES ${VX_GUIDE_FILES} DESTINATION ${VX_LIBRARY_DOC_DIR}/guide COMPONENT library)
+  if(VX_BUILD_DOCS)
+    install(DIRECTORY ${CMAKE_BINARY_DIR}/docs/html/ DESTINATION ${VX_LIBRARY_DOC_DIR}/html COMPONENT library)
+  endif()
+endif()
 
 # On Windows one zip of everything: the programs, the static libraries, the
 # headers and the CMake package (`cpack` in build-windows/).
@@ -90,7 +112,7 @@ if(WIN32)
   set(CPACK_PACKAGE_VENDOR "VX240")
   set(CPACK_SYSTEM_NAME windows-x86_64)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
-  set(CPACK_COMPONENTS_ALL library programs)
+  set(CPACK_COMPONENTS_ALL library compactor graphics_programs)
   include(CPack)
   return()
 endif()
@@ -102,10 +124,28 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vx240)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "VX240")
-set(CPACK_PACKAGE_CONTACT "VX240 developers <vx240@localhost>")
+set(CPACK_PACKAGE_CONTACT "VX240 developers <maintainers@users.noreply.c-seed-2ab1aa80.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL library programs)
+set(CPACK_COMPONENTS_ALL library compactor graphics_programs)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Each package's copyright file and changelog (the packages are native: the
+# changelog is changelog.gz).
+set(VX_DEBIAN_PACKAGES library:libvx-dev compactor:vx240 graphics_programs:vx240-graphics)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/cmake/debian/changelog > ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+foreach(entry ${VX_DEBIAN_PACKAGES})
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 component)
+  list(GET entry 1 package)
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endforeach()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
@@ -120,14 +160,21 @@ set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS
   "libfltk1.3-dev, libx11-dev, libfreetype-dev, libfontconfig-dev, libpng-dev, libjpeg62-turbo-dev, libgif-dev, pkg-config, fonts-liberation")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_RECOMMENDS "cmake, g++")
 
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vx240)
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
-set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "VX240 Compactor, vxdraw and vxdemo
-compactor compresses, decompresses and compares files with Huffman coding,
-through a menu on the console. vxdraw runs drawing scripts (one graphics
-call per line) and saves the drawing as a BMP or PNG picture, with or
-without a display. vxdemo shows the graphics library on screen.")
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_COMPACTOR_PACKAGE_NAME vx240)
+set(CPACK_DEBIAN_COMPACTOR_PACKAGE_SECTION utils)
+set(CPACK_COMPONENT_COMPACTOR_DESCRIPTION "Huffman file compressor (VX240 Compactor)
+compactor compresses and decompresses files with Huffman coding, as a
+command (compactor FILE, compactor -d FILE.huf, -c for pipes) or through
+a menu on the console that also compares two files. It needs no X.")
+set(CPACK_DEBIAN_COMPACTOR_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_GRAPHICS_PROGRAMS_PACKAGE_NAME vx240-graphics)
+set(CPACK_DEBIAN_GRAPHICS_PROGRAMS_PACKAGE_SECTION graphics)
+set(CPACK_COMPONENT_GRAPHICS_PROGRAMS_DESCRIPTION "drawing scripts and demo of the VX graphics library
+vxdraw runs drawing scripts (one graphics call per line) and saves the
+drawing as a BMP or PNG picture, with or without a display. vxdemo shows
+the graphics library on screen.")
+set(CPACK_DEBIAN_GRAPHICS_PROGRAMS_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_GRAPHICS_PROGRAMS_PACKAGE_DEPENDS "fonts-liberation")
 
 include(CPack)

@@ -1,4 +1,5 @@
 // Showing the drawing, the pointer, and the display queries.
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -35,7 +36,8 @@ bool IsPointerPressed() {
 
 namespace {
 // Waits, without the library lock, until the window thread has seen the
-// buttons in the wanted state.
+// buttons in the wanted state, or the change to it since the wait began: a
+// quick click's press and release may both come before this thread looks.
 void AwaitPointer(bool pressed, const char* operation) {
   LibraryAccess library;
   RequireGraphics();
@@ -50,7 +52,10 @@ void AwaitPointer(bool pressed, const char* operation) {
   }
   LibraryLockReleased waiting;
   std::unique_lock<std::mutex> hold(state.pointerLock);
-  state.pointerChanged.wait(hold, [&] { return state.pointerPressed.load() == pressed; });
+  const std::uint64_t& changes = pressed ? state.pointerPresses : state.pointerReleases;
+  const std::uint64_t before = changes;
+  state.pointerChanged.wait(hold,
+                            [&] { return state.pointerPressed.load() == pressed || changes != before; });
 }
 }  // namespace
 

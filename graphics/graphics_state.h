@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -185,13 +186,17 @@ struct RegionInProgress {
 
 // The pointer as the window thread last saw it. The window thread writes it
 // under pointerLock and tells pointerChanged; the values are atomics so that
-// the queries read them without the lock.
+// the queries read them without the lock. Each press and each release is
+// also counted (under pointerLock), so that a wait sees a click whose press
+// and release both came before it looked again.
 struct PointerState {
   std::mutex pointerLock;
   std::condition_variable pointerChanged;
   std::atomic<int> pointerX{0};
   std::atomic<int> pointerY{0};
   std::atomic<bool> pointerPressed{false};
+  std::uint64_t pointerPresses = 0;
+  std::uint64_t pointerReleases = 0;
 };
 
 // The colour table and the current colour (library lock).

@@ -60,6 +60,8 @@ void CloseWindow() {
 void CopyImageToClipboard() { State().graphicsWindow->CopyImageToClipboard(CopySurfaceBitmap()); }
 
 void RunCommand(int id) {
+  // The person picked the command, so its boxes have someone to close them.
+  platform::AnsweringThePerson answering;
   switch (id) {
     case IdSavePicture: SavePictureFile(); break;
     case IdExit: DestroyGraphics(); std::exit(1);

@@ -180,7 +180,10 @@ int GraphicsThreadMain(std::binary_semaphore* startSignal) {
         std::lock_guard<std::mutex> hold(state.pointerLock);
         state.pointerX.store(message.mouseX & 0xFFFF, std::memory_order_relaxed);
         state.pointerY.store(message.mouseY & 0xFFFF, std::memory_order_relaxed);
-        state.pointerPressed.store((message.buttons & kMouseButtonMask) != 0, std::memory_order_relaxed);
+        const bool pressed = (message.buttons & kMouseButtonMask) != 0;
+        if (pressed != state.pointerPressed.load(std::memory_order_relaxed))
+          ++(pressed ? state.pointerPresses : state.pointerReleases);
+        state.pointerPressed.store(pressed, std::memory_order_relaxed);
       }
       state.pointerChanged.notify_all();
     }

@@ -36,6 +36,9 @@ void ShowSetUpFailure(const char* text, platform::MessageBoxIcon icon) {
 
 // Runs on the control event thread; the process ends after it returns.
 void ConsoleControlHandler(platform::ConsoleControlEvent) {
+  // The person asked the program to end: a box of the clean-up (a tear-down
+  // that found the window thread held by an open box) must not stop that.
+  platform::EndingTheProgram ending;
   CloseConsoleHost();
   // If the main thread's clean-up is under way, let it give the terminal
   // back before the process ends.

@@ -10,8 +10,9 @@ bool SetUpConsole();
 
 // The whole start of a program, in order: the switches, the console, the
 // program's main, the exit prompt and the clean-up. `commandTail` is the
-// command line after the program name. Returns 0 on every path; an exception
-// out of `programMain` passes on after the exit prompt and the clean-up.
+// command line after the program name. Returns what `programMain` returned,
+// 0 for "/version", 255 for a failed set-up; an exception out of `programMain`
+// passes on after the exit prompt and the clean-up.
 int RunConsoleHost(const std::string& commandTail, int (*programMain)());
 
 // The command-line tail of the C runtime's arguments: those after the

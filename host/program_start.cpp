@@ -78,8 +78,9 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   }
   platform::WriteDebugOutput(kSymbolNote);
   BeginClientBlocks();
+  int status = 0;
   try {
-    programMain();
+    status = programMain();
   } catch (...) {
     EndClientBlocks();
     FinishRun();
@@ -87,5 +88,7 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
   }
   EndClientBlocks();
   FinishRun();
-  return 0;
+  // main's result is the process's exit status, so that make, CI jobs and
+  // shells see a failing program fail.
+  return status;
 }

@@ -12,20 +12,40 @@ namespace {
 std::atomic<MessageBoxPresenter> windowedPresenter{nullptr};
 std::atomic<MessageBoxTerminal> terminalMode{MessageBoxTerminal::Automatic};
 std::mutex terminalBoxLock;  // one box on the terminal at a time
+thread_local int answeringDepth = 0;
+thread_local int endingDepth = 0;
+
+// Shows the box in the first form that takes it; false when none did.
+bool ShowInSomeForm(const std::string& text, const std::string& title, MessageBoxStyle style) {
+  if (MessageBoxPresenter presenter = windowedPresenter.load()) {
+    if (presenter(text, title, style)) return true;
+  }
+  std::lock_guard<std::mutex> hold(terminalBoxLock);
+  return terminalMode == MessageBoxTerminal::Automatic && detail::ShowSystemMessageBox(text, title, style);
+}
 
 }  // namespace
+
+bool SomeoneCanAnswerBoxes() {
+  using detail::StreamEnd;
+  if (detail::StandardStreamEnd(2) == StreamEnd::Terminal) return true;
+  for (int stream : {0, 1, 2})
+    if (detail::StandardStreamEnd(stream) != StreamEnd::Nowhere) return false;
+  return !detail::HasTerminal();
+}
+
+AnsweringThePerson::AnsweringThePerson() { ++answeringDepth; }
+AnsweringThePerson::~AnsweringThePerson() { --answeringDepth; }
+EndingTheProgram::EndingTheProgram() { ++endingDepth; }
+EndingTheProgram::~EndingTheProgram() { --endingDepth; }
 
 void SetWindowedMessageBoxPresenter(MessageBoxPresenter presenter) { windowedPresenter = presenter; }
 
 void SetMessageBoxTerminal(MessageBoxTerminal where) { terminalMode = where; }
 
 void ShowMessageBox(const std::string& text, const std::string& title, MessageBoxStyle style) {
-  if (MessageBoxPresenter presenter = windowedPresenter.load()) {
-    if (presenter(text, title, style)) return;
-  }
-  std::lock_guard<std::mutex> hold(terminalBoxLock);
-  if (terminalMode == MessageBoxTerminal::Automatic && detail::ShowSystemMessageBox(text, title, style))
-    return;
+  const bool someoneThere = endingDepth == 0 && (answeringDepth > 0 || SomeoneCanAnswerBoxes());
+  if (someoneThere && ShowInSomeForm(text, title, style)) return;
   if (style.textAlreadyOnConsole) return;
   std::fflush(stdout);
   const std::string line = title + ": " + text + "\n";

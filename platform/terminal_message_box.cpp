@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/system_message_box.h"
@@ -40,6 +41,22 @@ bool ShowSystemMessageBox(const std::string& text, const std::string& title, Mes
   while (::read(tty, &c, 1) == 1 && c != '\n') {
   }
   WriteAll(tty, "\n");
+  ::close(tty);
+  return true;
+}
+
+StreamEnd StandardStreamEnd(int stream) {
+  struct stat about {};
+  if (::fstat(stream, &about) != 0) return StreamEnd::Nowhere;
+  if (::isatty(stream) == 1) return StreamEnd::Terminal;
+  // The null device and its kind: open, but nothing reads what goes there.
+  if (S_ISCHR(about.st_mode)) return StreamEnd::Nowhere;
+  return StreamEnd::PipeOrFile;
+}
+
+bool HasTerminal() {
+  int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return false;
   ::close(tty);
   return true;
 }

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64   # the Windows build and its tests
   dpkg-dev   # dpkg-source: the Windows build's picture libraries from Debian's sources
+  lintian doxygen   # the Debian packages checked (scripts/lintian-check.sh); the HTML reference in libvx-dev
 )
 
 missing=()

@@ -25,9 +25,11 @@ jobs=$(nproc); [ "$jobs" -le 6 ] || jobs=6
 step "install step and package build"
 scripts/install-deps.sh
 quiet cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF
+  -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_BUILD_DOCS=ON
 quiet cmake --build build-package -j"$jobs"
 (cd build-package && quiet cpack -G DEB)
+step "lintian"
+scripts/lintian-check.sh build-package
 debs=(build-package/*.deb)
 for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Package Depends; done
 
@@ -72,6 +74,8 @@ printf 'c\nin.txt\nin.huf\nd\nin.huf\nout.txt\nm\nin.txt\nout.txt\nq\n' | setsid
 grep -E 'compressed to|inflated to|contents' compactor.out
 grep -q 'contents match in all positions!' compactor.out
 cmp in.txt out.txt
+/usr/bin/compactor in.txt && /usr/bin/compactor -t in.txt.huf && /usr/bin/compactor -dc in.txt.huf | cmp in.txt -
+cmp in.txt.huf in.huf && echo "compactor as a command: the menu's bytes"
 
 step "vxdraw from the package"
 env -u DISPLAY setsid -w /usr/bin/vxdraw -o house.png "$project/examples/house.vxdraw" < /dev/null > /dev/null
@@ -82,10 +86,11 @@ grep -q 'CurrentTypeface = "Arial"' vxdraw.out
 [ -s text.bmp ]
 
 step "manual pages and the rest of the packages"
-for page in compactor vxdraw vx; do
+for page in compactor vxdraw vxdemo vx; do
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "man $page: $warnings"; exit 1; }
   man -w "$page"
 done
-ls -l /usr/bin/vxdemo /usr/share/vx240/pictures/vxdemo.png
+ls -l /usr/bin/vxdemo /usr/share/vx240/pictures/vxdemo.png /usr/share/bash-completion/completions/{compactor,vxdraw}
+ls /usr/share/doc/libvx-dev/guide.md /usr/share/doc/libvx-dev/guide/hello.cpp /usr/share/doc/libvx-dev/html/index.html
 echo "the packages install and work"

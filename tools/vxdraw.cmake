@@ -15,4 +15,4 @@ add_executable(vxdraw
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxdraw/graphics_operations.cpp)
 target_link_libraries(vxdraw PRIVATE vxdraw_script vxdraw_picture_output vx_program)
-install(TARGETS vxdraw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+install(TARGETS vxdraw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT graphics_programs)

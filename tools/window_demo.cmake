@@ -4,6 +4,6 @@ add_executable(vxdemo ${CMAKE_CURRENT_LIST_DIR}/window_demo/main.cpp)
 target_link_libraries(vxdemo PRIVATE vx_program)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/window_demo/pictures/vxdemo.png
                ${CMAKE_BINARY_DIR}/bin/pictures/vxdemo.png COPYONLY)
-install(TARGETS vxdemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+install(TARGETS vxdemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT graphics_programs)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/window_demo/pictures/vxdemo.png
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/vx240/pictures COMPONENT programs)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vx240/pictures COMPONENT graphics_programs)

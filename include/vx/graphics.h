@@ -120,8 +120,9 @@ double PointerY();
 bool IsPointerPressed();
 
 /// Shows the drawing, then waits until a mouse button is down over the
-/// window (at once when one already is). Without a display no button can
-/// change, so the wait ends the program instead of hanging it.
+/// window (at once when one already is). A quick click, pressed and
+/// released again while the wait runs, ends it too. Without a display no
+/// button can change, so the wait ends the program instead of hanging it.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "AwaitPointerPress cannot wait without a display: there is no pointer
@@ -129,7 +130,8 @@ bool IsPointerPressed();
 void AwaitPointerPress();
 
 /// Shows the drawing, then waits until no mouse button is down (at once
-/// when none is, as always without a display).
+/// when none is, as always without a display). A release followed at once
+/// by a new press, while the wait runs, ends it too.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 void AwaitPointerRelease();

@@ -139,7 +139,10 @@ bool CatchBox(const std::string& text, const std::string& title, platform::Messa
 
 TEST(LibraryBoxes, InformationBoxHoldsItsLinesInOrder) {
   platform::SetWindowedMessageBoxPresenter(CatchBox);
-  ShowLibraryInfo();
+  {
+    platform::AnsweringThePerson asked;  // as from the window's menu
+    ShowLibraryInfo();
+  }
   platform::SetWindowedMessageBoxPresenter(nullptr);
   EXPECT_EQ(lastBox.title, "VX Library info");
   EXPECT_EQ(lastBox.icon, platform::MessageBoxIcon::Information);
@@ -172,7 +175,10 @@ TEST(LibraryBoxes, InformationBoxHoldsItsLinesInOrder) {
 
 TEST(LibraryBoxes, WarningBoxIsTitledForTheLibrary) {
   platform::SetWindowedMessageBoxPresenter(CatchBox);
-  ShowLibraryWarning("InitGraphics(): something went wrong.");
+  {
+    platform::AnsweringThePerson asked;  // the test's standard streams are pipes
+    ShowLibraryWarning("InitGraphics(): something went wrong.");
+  }
   platform::SetWindowedMessageBoxPresenter(nullptr);
   EXPECT_EQ(lastBox.text, "InitGraphics(): something went wrong.");
   EXPECT_EQ(lastBox.title, "ZIZar application");

@@ -22,3 +22,15 @@ vx_add_test(host_services_tests
   ${CMAKE_CURRENT_LIST_DIR}/console_services_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/debug_heap_test.cpp
   LABELS threads)
+
+# A main with parameters in a program on the host is a compile error (the
+# host calls main with none): the program is outside the default build, and
+# the test builds it and expects the compiler to name the conflict. It runs
+# the build tool in the build tree, which must not run twice at once.
+add_executable(host_main_with_arguments EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/main_with_arguments.cpp)
+target_link_libraries(host_main_with_arguments PRIVATE vx::program)
+add_test(NAME Host.MainWithParametersDoesNotCompile
+  COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target host_main_with_arguments)
+set_tests_properties(Host.MainWithParametersDoesNotCompile PROPERTIES
+  PASS_REGULAR_EXPRESSION "conflicting declaration of C function [^a-z]*int main\\(int, char\\*\\*\\)|conflicting types for [^a-z]*main"
+  RUN_SERIAL TRUE TIMEOUT 300)

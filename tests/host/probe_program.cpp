@@ -1,5 +1,6 @@
 // A small program built on the host, driven by commands on standard input,
-// one a line, until "end" or the end of input. The host tests run it on pipes,
+// one a line, until "end" or the end of input; main returns the status
+// that "status N" set (0 without one). The host tests run it on pipes,
 // under a tracer and on a pseudo-terminal.
 #include <cstring>
 #include <iostream>
@@ -31,6 +32,7 @@ char* MakeBlock(const char* text) {
 
 int main() {
   std::cout << "ready" << std::endl;
+  int status = 0;
   for (;;) {
     std::string command = ReadLine();
     if (command == "end" || (command.empty() && ConsoleInputEnded())) break;
@@ -59,11 +61,13 @@ int main() {
       SetConsoleTitleText(command.substr(10));
     } else if (command == "title") {
       std::cout << "title: " << GetConsoleTitleText() << std::endl;
+    } else if (command.rfind("status ", 0) == 0) {
+      status = std::stoi(command.substr(7));  // what main returns
     } else if (command == "instance") {
       std::cout << "instance: " << (programInstance ? "set" : "null") << std::endl;
     } else {
       std::cout << "got " << command << std::endl;
     }
   }
-  return 0;
+  return status;
 }

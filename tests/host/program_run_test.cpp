@@ -79,6 +79,15 @@ TEST(ProgramOnPipes, ExitPromptReadsOneLineTypedAhead) {
   EXPECT_TRUE(ExitedWith(run, 0));
 }
 
+TEST(ProgramOnPipes, MainsResultIsTheExitStatusAfterTheExitPromptAndCleanUp) {
+  for (int status : {0, 3, 255}) {
+    SCOPED_TRACE(status);
+    ChildResult run = RunOnPipes(kProbe, {}, "hooks\nstatus " + std::to_string(status) + "\nend\n");
+    EXPECT_EQ(run.out, "ready\nhooks set\n[exit prompt hook: Press [Enter] to exit]\n[clean-up hook]");
+    EXPECT_TRUE(ExitedWith(run, status)) << run.status;
+  }
+}
+
 TEST(ProgramOnPipes, HooksRunInsideExitPromptAndCleanUp) {
   ChildResult run = RunOnPipes(kProbe, {}, "hooks\nend\n");
   // The exit-prompt hook sees the new title; the clean-up hook runs after

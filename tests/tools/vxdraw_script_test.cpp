@@ -179,4 +179,23 @@ TEST(GraphicsOperations, CoverThePublicHeader) {
   EXPECT_TRUE(table.count("SavePicture"));
 }
 
+// The shell's completion offers exactly the operations of the table.
+TEST(GraphicsOperations, AreTheNamesTheCompletionOffers) {
+  std::ifstream completion(SourceTree() / "tools/vxdraw/vxdraw.bash");
+  ASSERT_TRUE(completion);
+  std::stringstream text;
+  text << completion.rdbuf();
+  const std::string all = text.str();
+  const std::string start = "_vxdraw_operations='";
+  const size_t from = all.find(start);
+  ASSERT_NE(from, std::string::npos);
+  const size_t to = all.find('\'', from + start.size());
+  std::istringstream words(all.substr(from + start.size(), to - from - start.size()));
+  std::set<std::string> offered;
+  for (std::string word; words >> word;) offered.insert(word);
+  std::set<std::string> table;
+  for (const vxdraw::Operation& operation : vxdraw::GraphicsOperations()) table.insert(operation.name);
+  EXPECT_EQ(offered, table);
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ TEST_F(MessageBoxWindowTest, BoxShowsItsTitleAndClosesOnAKeyPress) {
     SCOPED_TRACE(c.key);
     std::atomic<bool> returned{false};
     std::thread shower([&] {
+      platform::AnsweringThePerson asked;  // the test's own streams are pipes
       platform::ShowMessageBox("Error: something @went & wrong\nsecond line", "Error!", Style(c.icon));
       returned = true;
     });
@@ -60,12 +61,16 @@ TEST_F(MessageBoxWindowTest, BoxShowsItsTitleAndClosesOnAKeyPress) {
 }
 
 TEST_F(MessageBoxWindowTest, BoxesFromTwoThreadsAreShownOneAtATime) {
-  std::thread first(
-      [] { platform::ShowMessageBox("one", "First box", Style(platform::MessageBoxIcon::Information)); });
+  std::thread first([] {
+    platform::AnsweringThePerson asked;
+    platform::ShowMessageBox("one", "First box", Style(platform::MessageBoxIcon::Information));
+  });
   unsigned long box = WaitForWindow("^First box$");
   ASSERT_NE(box, 0u);
-  std::thread second(
-      [] { platform::ShowMessageBox("two", "Second box", Style(platform::MessageBoxIcon::Warning)); });
+  std::thread second([] {
+    platform::AnsweringThePerson asked;
+    platform::ShowMessageBox("two", "Second box", Style(platform::MessageBoxIcon::Warning));
+  });
   EXPECT_EQ(WaitForWindow("^Second box$", 0.5), 0u) << "the second box waits for the first";
   PressKeyOn(box, "Return");
   first.join();

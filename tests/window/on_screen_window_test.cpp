@@ -239,13 +239,55 @@ TEST_F(OnScreenWindowTest, PointerQueriesFollowTheMouse) {
   waiter.join();
 }
 
+// A click of a few milliseconds (xdotool's press and release) comes and goes
+// before the waiting thread looks at the button: the wait sees it all the
+// same. Likewise a release with a new press right after it.
+TEST_F(OnScreenWindowTest, QuickClicksEndThePointerWaits) {
+  MoveTo(client_, 20, 20);
+  for (int click = 0; click < 6; ++click) {
+    SCOPED_TRACE(click);
+    std::atomic<bool> pressed{false};
+    std::thread waiter([&] {
+      AwaitPointerPress();
+      pressed = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    ASSERT_FALSE(pressed);
+    RunShell("xdotool click 1");
+    EXPECT_TRUE(Eventually([&] { return pressed.load(); }, 5)) << "the click was lost";
+    if (!pressed) RunShell("xdotool mousedown 1 sleep 0.2 mouseup 1");  // let the waiter go
+    waiter.join();
+  }
+
+  RunShell("xdotool mousedown 1");
+  ASSERT_TRUE(Eventually([] { return IsPointerPressed(); }));
+  std::atomic<bool> released{false};
+  std::thread waiter([&] {
+    AwaitPointerRelease();
+    released = true;
+  });
+  std::this_thread::sleep_for(100ms);
+  ASSERT_FALSE(released);
+  RunShell("xdotool mouseup 1 mousedown 1");
+  EXPECT_TRUE(Eventually([&] { return released.load(); }, 5)) << "the release was lost";
+  RunShell("xdotool mouseup 1");
+  waiter.join();
+}
+
 TEST_F(OnScreenWindowTest, BoxesFromOtherThreadsTakeTurnsOnTheWindowThread) {
   platform::MessageBoxStyle style;
   style.icon = platform::MessageBoxIcon::Information;
-  std::thread first([&] { platform::ShowMessageBox("one", "First box", style); });
+  // Boxes that the person asked for: the test's own streams are pipes.
+  std::thread first([&] {
+    platform::AnsweringThePerson asked;
+    platform::ShowMessageBox("one", "First box", style);
+  });
   unsigned long box = WaitForWindow("^First box$");
   ASSERT_NE(box, 0u);
-  std::thread second([&] { platform::ShowMessageBox("two", "Second box", style); });
+  std::thread second([&] {
+    platform::AnsweringThePerson asked;
+    platform::ShowMessageBox("two", "Second box", style);
+  });
   EXPECT_EQ(WaitForWindow("^Second box$", 0.5), 0u);
   // The window keeps answering while a box is open.
   UseColor("Black");

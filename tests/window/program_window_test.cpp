@@ -1,5 +1,6 @@
 // A program on the library with the on-screen window, end to end: how it
-// ends (Exit, QuitGraphics, the exit prompt, a fatal error's box).
+// ends (Exit, QuitGraphics, the exit prompt; a fatal error's box is
+// box_rule_test.cpp's).
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -60,17 +61,6 @@ TEST_F(ProgramWindowTest, WindowTitleAsksForEnterAtTheExitPrompt) {
   EXPECT_NE(ProbeWindow("Press [Enter] to exit"), 0u);
   probe_.WriteInput("\n");
   EXPECT_EQ(probe_.Wait(), 0);
-}
-
-TEST_F(ProgramWindowTest, FatalErrorBoxClosesOnAKeyPressAndTheProgramEnds) {
-  ASSERT_TRUE(probe_.Start("fatal"));
-  ASSERT_TRUE(probe_.WaitUntilReady());
-  unsigned long box = WaitForWindow("^Error!$");
-  ASSERT_NE(box, 0u);
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(probe_.Wait(0.3), -1000) << "the box waits for the person";
-  RunShell("xdotool mousemove --window " + std::to_string(box) + " 20 20 key Return");
-  EXPECT_EQ(probe_.Wait(), 255);
 }
 
 // A stand-in for the terminal's window: a plain X window that the test

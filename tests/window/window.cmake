@@ -9,6 +9,7 @@ vx_add_test(window_tests
   ${CMAKE_CURRENT_LIST_DIR}/probe_process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_test_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/box_rule_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/on_screen_window_test.cpp

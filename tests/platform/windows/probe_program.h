@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +30,14 @@ bool Eventually(Condition done, std::chrono::milliseconds limit = std::chrono::m
   return true;
 }
 
+// Where the probe's standard streams lead.
+enum class Streams {
+  Pipes,       // input, output and error on pipes the test holds
+  Console,     // a console of its own, as when a person starts it
+  File,        // output and error in a file (Output), input the null device
+  NullDevice,  // all three the null device, and no console: as a desktop menu starts it
+};
+
 // The probe program of the window tests, started with $VX_PROBE_MODE set to
 // `mode`, its standard input and output on pipes; ended at destruction if
 // it is still running.
@@ -44,29 +54,44 @@ class ProbeProgram {
     if (reader_.joinable()) reader_.join();
   }
 
-  // With `onConsole`, the program gets a console of its own instead of the
-  // pipes, as when a person starts it: its boxes then show (with standard
-  // error redirected they go there as text).
-  bool Start(const std::string& mode, const std::filesystem::path& folder, bool onConsole = false) {
+  // On a console of its own, or with no stream leading anywhere, the
+  // program's boxes show; on pipes and files their text goes to standard
+  // error instead.
+  bool Start(const std::string& mode, const std::filesystem::path& folder, Streams streams = Streams::Pipes) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE childIn = nullptr, childOut = nullptr, output = nullptr;
     STARTUPINFOA start{};
     start.cb = sizeof start;
-    if (!onConsole) {
+    auto openInherited = [&](const std::string& name, DWORD access, DWORD disposition) {
+      return CreateFileA(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    if (streams == Streams::Pipes) {
       if (!CreatePipe(&childIn, &input_, &inherit, 0) || !CreatePipe(&output, &childOut, &inherit, 0))
         return false;
       SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
       SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+    } else if (streams == Streams::File) {
+      outputFile_ = folder / "probe_output.txt";
+      childIn = openInherited("NUL", GENERIC_READ, OPEN_EXISTING);
+      childOut = openInherited(outputFile_.string(), GENERIC_WRITE, CREATE_ALWAYS);
+    } else if (streams == Streams::NullDevice) {
+      childIn = openInherited("NUL", GENERIC_READ, OPEN_EXISTING);
+      childOut = openInherited("NUL", GENERIC_WRITE, OPEN_EXISTING);
+    }
+    if (streams != Streams::Console) {
       start.dwFlags = STARTF_USESTDHANDLES;
       start.hStdInput = childIn;
       start.hStdOutput = childOut;
       start.hStdError = childOut;
     }
+    const DWORD flags = streams == Streams::Console      ? CREATE_NEW_CONSOLE
+                        : streams == Streams::NullDevice ? DETACHED_PROCESS
+                                                         : CREATE_NO_WINDOW;
     SetEnvironmentVariableA("VX_PROBE_MODE", mode.c_str());
     std::string commandLine = "\"" + BuiltProgram("window_probe").string() + "\"";
-    BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, !onConsole,
-                                  onConsole ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW, nullptr,
-                                  folder.string().c_str(), &start, &process_);
+    BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, streams != Streams::Console,
+                                  flags, nullptr, folder.string().c_str(), &start, &process_);
     SetEnvironmentVariableA("VX_PROBE_MODE", nullptr);
     if (childIn) CloseHandle(childIn);
     if (childOut) CloseHandle(childOut);
@@ -88,7 +113,12 @@ class ProbeProgram {
     return true;
   }
 
+  // What it wrote to its pipe, or to its file.
   std::string Said() {
+    if (!outputFile_.empty()) {
+      std::ifstream file(outputFile_, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(file), {});
+    }
     std::lock_guard<std::mutex> hold(lock_);
     return said_;
   }
@@ -149,6 +179,7 @@ class ProbeProgram {
   std::thread reader_;
   std::mutex lock_;
   std::string said_;
+  std::filesystem::path outputFile_;
 };
 
 }  // namespace program_window_test

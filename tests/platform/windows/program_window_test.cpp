@@ -204,22 +204,37 @@ TEST_F(ProgramWindowTest, EndingWithTheSystemInfoBoxOpenClosesItWithTheWindow) {
   EXPECT_FALSE(IsWindow(box));
 }
 
-TEST_F(ProgramWindowTest, FatalErrorBoxWaitsForThePersonAndTheProgramEnds) {
-  ASSERT_TRUE(probe_.Start("fatal", dir_, true));
-  HWND box = probe_.Box(L"Error!");
-  ASSERT_NE(box, nullptr);
-  EXPECT_NE(TextOfBox(box).find("Error: probe gives up"), std::string::npos) << TextOfBox(box);
-  EXPECT_FALSE(probe_.Wait(300ms)) << "the box waits for the person";
-  PressButton(box, IDOK);
-  EXPECT_EQ(probe_.Wait(), std::optional<DWORD>(0xFFFFFFFF));
-}
-
-// With standard error on a pipe the box's text goes there, once.
-TEST_F(ProgramWindowTest, FatalErrorOnAPipeEndsWithoutABox) {
-  ASSERT_TRUE(probe_.Start("fatal", dir_));
-  EXPECT_EQ(probe_.Wait(), std::optional<DWORD>(0xFFFFFFFF));
-  EXPECT_TRUE(Eventually([&] { return probe_.Said() == "ready\nError: probe gives up\n"; }, 2000ms))
-      << probe_.Said();
+// A fatal error's box waits only where someone can answer it: on a console
+// of the program's own, or with no stream leading anywhere (a desktop
+// start). On a pipe or in a file the text stands there alone, once.
+TEST_F(ProgramWindowTest, FatalErrorBoxWaitsOnlyWhereSomeoneCanAnswerIt) {
+  using program_window_test::Streams;
+  struct Case {
+    Streams streams;
+    const char* name;
+    bool boxWaits;
+  };
+  const Case cases[] = {{Streams::Console, "console", true},
+                        {Streams::Pipes, "pipes", false},
+                        {Streams::File, "file", false},
+                        {Streams::NullDevice, "null device", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeProgram probe;
+    ASSERT_TRUE(probe.Start("fatal", dir_, c.streams));
+    if (!c.boxWaits) {
+      EXPECT_EQ(probe.Wait(), std::optional<DWORD>(0xFFFFFFFF)) << "the program waited for a box";
+      EXPECT_TRUE(Eventually([&] { return probe.Said() == "ready\nError: probe gives up\n"; }, 2000ms))
+          << probe.Said();
+      continue;
+    }
+    HWND box = probe.Box(L"Error!");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(TextOfBox(box).find("Error: probe gives up"), std::string::npos) << TextOfBox(box);
+    EXPECT_FALSE(probe.Wait(300ms)) << "the box waits for the person";
+    PressButton(box, IDOK);
+    EXPECT_EQ(probe.Wait(), std::optional<DWORD>(0xFFFFFFFF));
+  }
 }
 
 }  // namespace

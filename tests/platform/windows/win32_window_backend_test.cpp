@@ -635,6 +635,7 @@ TEST_F(Win32WindowTest, ABoxAskedForOnTheWindowThreadIsTheWindowsOwn) {
   platform::win32::InstallWin32MessageBoxes();
   std::atomic<bool> closed{false};
   onCommand_ = [&](int) {
+    platform::AnsweringThePerson asked;  // as the menu command does
     platform::MessageBoxStyle style;
     style.icon = platform::MessageBoxIcon::Error;
     platform::ShowMessageBox("Error writing to file.", "ZIZar application", style);
