@@ -267,6 +267,10 @@ void FileCommand::openOutput(const Destination& where) {
 
 void FileCommand::code(const Destination& where) {
   CodedSizes sizes;
+  // A file standard output is open on is appended to: the count of bytes
+  // written starts at its length.
+  const std::int64_t heldBefore =
+      where.kind == Destination::StandardOutput ? platform::StandardOutput().length : 0;
   try {
     CodingFailuresThrown thrown;
     ProgressLine progress(options.quiet ? ProgressLine::Off : ProgressLine::OnATerminal, file,
@@ -282,6 +286,8 @@ void FileCommand::code(const Destination& where) {
     }
     throw FileFailure{WithoutLineEnd(failure.message), kStatusFatal};
   }
+  if (where.kind == Destination::StandardOutput) platform::MoveStandardOutputToItsEnd();
+  sizes.output -= heldBefore;
   if (options.verbose) {
     std::cerr << (file == "-" ? "standard input" : file) << ": "
               << (options.test ? "decompresses" : Statistics(options.coding, sizes))

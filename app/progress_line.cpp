@@ -18,14 +18,12 @@ constexpr auto kRedrawn = std::chrono::milliseconds(200);
 constexpr int kWidth = 79;  // the line never reaches the last column
 constexpr size_t kBarWidth = 20;
 
-// The bytes the coding reads of a regular input: compression reads it twice
-// (counting, then coding), decompression once. -1 for any other input.
-std::int64_t BytesToRead(const std::string& inputName, Coding coding) {
+// The size of a regular input, -1 for any other.
+std::int64_t InputSize(const std::string& inputName) {
   std::error_code failed;
   if (inputName == "-" || !std::filesystem::is_regular_file(inputName, failed)) return -1;
   std::uintmax_t size = std::filesystem::file_size(inputName, failed);
-  if (failed) return -1;
-  return static_cast<std::int64_t>(size) * (coding == Coding::Compress ? 2 : 1);
+  return failed ? -1 : static_cast<std::int64_t>(size);
 }
 
 std::string Rate(double bytesPerSecond) {
@@ -44,10 +42,9 @@ void WriteOverLine(const std::string& text) {
   std::fflush(stderr);
 }
 
-}  // namespace
-
-std::string ProgressLine::Format(const std::string& name, std::int64_t done, std::int64_t total, double rate,
-                                 int width) {
+// The line for `done` bytes of `total` (-1: not known) at `rate` bytes a
+// second, `width` columns wide at most.
+std::string Format(const std::string& name, std::int64_t done, std::int64_t total, double rate, int width) {
   std::string figures;
   if (total > 0) {
     // Never 100% while the work goes on.
@@ -68,10 +65,15 @@ std::string ProgressLine::Format(const std::string& name, std::int64_t done, std
   return shownName.empty() ? figures : shownName + "  " + figures;
 }
 
+}  // namespace
+
 ProgressLine::ProgressLine(Mode mode, const std::string& inputName, Coding coding) {
   if (mode == Off || !platform::StandardError().terminal || platform::BytesReadByProcess() < 0) return;
-  watcher = std::thread(&ProgressLine::watch, this, inputName == "-" ? "standard input" : inputName,
-                        BytesToRead(inputName, coding));
+  const std::int64_t size = InputSize(inputName);
+  // Compression reads a regular input twice (counting, then coding).
+  const int passes = size >= 0 && coding == Coding::Compress ? 2 : 1;
+  watcher =
+      std::thread(&ProgressLine::watch, this, inputName == "-" ? "standard input" : inputName, size, passes);
 }
 
 ProgressLine::~ProgressLine() {
@@ -84,14 +86,15 @@ ProgressLine::~ProgressLine() {
   watcher.join();
 }
 
-void ProgressLine::watch(std::string name, std::int64_t total) {
+void ProgressLine::watch(std::string name, std::int64_t total, int passes) {
   const Clock::time_point start = Clock::now();
   const std::int64_t readBefore = platform::BytesReadByProcess();
   size_t shownWidth = 0;
   std::unique_lock<std::mutex> hold(mutex);
   if (!stopped.wait_for(hold, kFirstShown, [this] { return stopping; })) {
     do {
-      const std::int64_t done = std::max<std::int64_t>(0, platform::BytesReadByProcess() - readBefore);
+      const std::int64_t done =
+          std::max<std::int64_t>(0, platform::BytesReadByProcess() - readBefore) / passes;
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       std::string line = Format(name, done, total, static_cast<double>(done) / seconds, kWidth);
       const size_t width = line.size();

@@ -25,13 +25,10 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  // The line for `done` bytes of `total` (-1: not known) at `rate` bytes a
-  // second, `width` columns wide at most.
-  static std::string Format(const std::string& name, std::int64_t done, std::int64_t total, double rate,
-                            int width);
-
  private:
-  void watch(std::string name, std::int64_t total);
+  // Shows the input's bytes done of `total` (-1: not known), the bytes read
+  // divided by the `passes` over the input.
+  void watch(std::string name, std::int64_t total, int passes);
 
   std::mutex mutex;
   std::condition_variable stopped;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Times compactor (all threads, and VX_THREADS=1) against gzip -1, pigz -1
-# (all cores), zstd -1 -T1, zstd -1 -T0 (all cores), cat and cp on the same
-# generated files, file to file with the page cache warm (best of N runs),
-# and prints MB/s and ratios; then compactor's thread scaling (VX_THREADS 1,
-# 2, 4, 8 and all), and its peak resident memory on a 1 GB input in both
+# (all cores), zstd -1 -T1, zstd -1 -T0 (all cores), lz4 -1, cat and cp on
+# the same generated files, file to file with the page cache warm (best of N
+# runs), and prints MB/s and compression ratios; then, for each file, the
+# speed of compactor (both ways, all threads and one) as a multiple of cp's
+# and of the fastest peer's (zstd -1 -T0, zstd -1 -T1, lz4 -1, pigz -1);
+# then compactor's thread scaling (VX_THREADS 1, 2, 4, 8 and all), and its
+# peak resident memory on a 1 GB input and on the zero+random file in both
 # directions, single-threaded and with all threads.
 #
 #   bench/compare.sh [--size MB] [--rss-size MB] [--runs N] [--bin COMPACTOR]
@@ -19,7 +22,9 @@
 #
 # Inputs are the same on every run: English-like text from a fixed word list
 # and a seeded generator, executable code (this machine's /usr/bin programs
-# concatenated, cut to size), seeded random bytes, and a skewed byte file.
+# concatenated, cut to size), seeded random bytes, a skewed byte file, and
+# two files with a long run of one byte value (half the file of zero bytes,
+# as in a disk image) followed by the text or by the random bytes.
 # MB/s is uncompressed megabytes (10^6 bytes) per second in both directions.
 # On a machine that others share the figures are noisy: take the best of
 # several runs (--runs) and compare tools within one run only.
@@ -40,14 +45,14 @@ while [ $# -gt 0 ]; do
     --bin) compactor=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,33p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
 
 [ -x "$compactor" ] || { echo "no compactor at $compactor (build first, or give --bin)" >&2; exit 1; }
 compactor=$(realpath "$compactor")
-for tool in gzip pigz zstd python3; do
+for tool in gzip pigz zstd lz4 python3; do
   command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
 
@@ -146,11 +151,23 @@ def skewed(path, rng):
             out.write(bytes(rng.choices(values, weights, k=n)))
             written += n
 
+def run_then(path, source):
+    # Zero bytes for the first half, then the first half of another input.
+    with open(source, "rb") as f:
+        rest = f.read(size - size // 2)
+    with open(path, "wb") as out:
+        out.write(bytes(size // 2))
+        out.write(rest)
+
 text(os.path.join(folder, "text"), random.Random(1))
 executable(os.path.join(folder, "code"))
 random_bytes(os.path.join(folder, "random"), random.Random(3))
 skewed(os.path.join(folder, "skewed"), random.Random(4))
+run_then(os.path.join(folder, "zero+text"), os.path.join(folder, "text"))
+run_then(os.path.join(folder, "zero+random"), os.path.join(folder, "random"))
 PY
+files="text code random skewed zero+text zero+random"
+peers="zstd -1 -T0|zstd -1 -T1|lz4 -1|pigz -1"
 
 # Seconds taken by one run of the command line in "$@" (a shell snippet).
 time_once() {
@@ -189,12 +206,38 @@ mbps() {  # bytes seconds
 ratio() {  # compressed original
   python3 -c "print(f'{100.0 * $1 / $2:7.2f}%')"
 }
+times_faster() {  # seconds-of-the-other seconds
+  python3 -c "print(f'{$1 / $2:.2f}x')"
+}
+declare -A seconds  # "file|tool|c" or "file|tool|d" -> best time
+
+# compactor's speed against cp's and against the fastest peer's, both ways.
+print_multiples() {  # file
+  local file=$1 way best peer name t
+  for name in compactor "compactor -T1"; do
+    local line="  $name:"
+    for way in c d; do
+      best=""; peer=""
+      IFS='|' read -ra list <<<"$peers"
+      for name2 in "${list[@]}"; do
+        t=${seconds["$file|$name2|$way"]:-}
+        [ -n "$t" ] || continue
+        if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $t < $best else 1)"; then best=$t; peer=$name2; fi
+      done
+      local mine=${seconds["$file|$name|$way"]}
+      local label=compress; [ "$way" = d ] && label=decompress
+      line="$line $label $(times_faster "${seconds["$file|cp|$way"]}" "$mine") of cp, \
+$(times_faster "$best" "$mine") of $peer;"
+    done
+    echo "${line%;}"
+  done
+}
 
 cd "$dir"
-printf '\n%-8s %9s  %-14s %8s  %14s  %16s\n' file "size MB" tool ratio "compress MB/s" "decompress MB/s"
-for file in text code random skewed; do
+printf '\n%-11s %9s  %-14s %8s  %14s  %16s\n' file "size MB" tool ratio "compress MB/s" "decompress MB/s"
+for file in $files; do
   bytes=$(stat -c %s "$file")
-  for tool in compactor "compactor -T1" "gzip -1" "pigz -1" "zstd -1 -T1" "zstd -1 -T0" cat cp; do
+  for tool in compactor "compactor -T1" "gzip -1" "pigz -1" "zstd -1 -T1" "zstd -1 -T0" "lz4 -1" cat cp; do
     case "$tool" in
       compactor)
         c="compress_with_compactor $file $file.cx"
@@ -224,6 +267,10 @@ for file in text code random skewed; do
         c="zstd -1 -T1 -q -f -c $file > $file.zst"
         d="zstd -d -T1 -q -f -c $file.zst > $file.zst.out"
         packed=$file.zst; restored=$file.zst.out ;;
+      "lz4 -1")
+        c="lz4 -1 -q -f -c $file > $file.lz4"
+        d="lz4 -d -q -f -c $file.lz4 > $file.lz4.out"
+        packed=$file.lz4; restored=$file.lz4.out ;;
       cat)
         c="cat $file > $file.copy"
         d="cat $file.copy > $file.copy.out"
@@ -231,23 +278,26 @@ for file in text code random skewed; do
     esac
     tc=$(best_time "$c")
     td=$(best_time "$d")
+    seconds["$file|$tool|c"]=$tc
+    seconds["$file|$tool|d"]=$td
     cmp -s "$file" "$restored" || { echo "$tool did not restore $file" >&2; exit 1; }
-    printf '%-8s %9.1f  %-14s %8s  %14s  %16s\n' "$file" "$(python3 -c "print($bytes/1e6)")" \
+    printf '%-11s %9.1f  %-14s %8s  %14s  %16s\n' "$file" "$(python3 -c "print($bytes/1e6)")" \
       "$tool" "$(ratio "$(stat -c %s "$packed")" "$bytes")" "$(mbps "$bytes" "$tc")" "$(mbps "$bytes" "$td")"
     rm -f "$packed" "$restored"
   done
+  print_multiples "$file"
 done
 
 echo
 echo "Thread scaling of compactor (VX_THREADS; all = $all_threads), MB/s compress / decompress:"
 counts="1 2 4 8"
 [ "$all_threads" -gt 8 ] && counts="$counts $all_threads"
-printf '%-8s' file
+printf '%-11s' file
 for n in $counts; do printf ' %17s' "$n threads"; done
 echo
-for file in text code random skewed; do
+for file in $files; do
   bytes=$(stat -c %s "$file")
-  printf '%-8s' "$file"
+  printf '%-11s' "$file"
   for n in $counts; do
     tc=$(best_time "VX_THREADS=$n compress_with_compactor $file $file.cx")
     td=$(best_time "VX_THREADS=$n decompress_with_compactor $file.cx $file.cx.out")
@@ -284,18 +334,21 @@ subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
     fi
   }
-  bytes=$(stat -c %s big)
-  for n in 1 "$all_threads"; do
-    export VX_THREADS=$n
-    tc=$(time_once "compress_with_compactor big big.cx")
-    kc=$(peak_rss_kb bash -c 'compress_with_compactor big big.cx')
-    td=$(time_once "decompress_with_compactor big.cx big.out")
-    kd=$(peak_rss_kb bash -c 'decompress_with_compactor big.cx big.out')
-    cmp -s big big.out || { echo "compactor did not restore the big file" >&2; exit 1; }
-    printf '  %2s threads, compress:   %8.1f MB peak, %s MB/s\n' "$n" "$(python3 -c "print($kc/1024)")" \
-      "$(mbps "$bytes" "$tc" | tr -d ' ')"
-    printf '  %2s threads, decompress: %8.1f MB peak, %s MB/s\n' "$n" "$(python3 -c "print($kd/1024)")" \
-      "$(mbps "$bytes" "$td" | tr -d ' ')"
+  for input in big zero+random; do
+    [ "$input" = big ] || echo "Peak resident memory of compactor, ${size_mb} MB of zero+random:"
+    bytes=$(stat -c %s "$input")
+    for n in 1 "$all_threads"; do
+      export VX_THREADS=$n
+      tc=$(time_once "compress_with_compactor $input big.cx")
+      kc=$(peak_rss_kb bash -c "compress_with_compactor $input big.cx")
+      td=$(time_once "decompress_with_compactor big.cx big.out")
+      kd=$(peak_rss_kb bash -c 'decompress_with_compactor big.cx big.out')
+      cmp -s "$input" big.out || { echo "compactor did not restore $input" >&2; exit 1; }
+      printf '  %2s threads, compress:   %8.1f MB peak, %s MB/s\n' "$n" "$(python3 -c "print($kc/1024)")" \
+        "$(mbps "$bytes" "$tc" | tr -d ' ')"
+      printf '  %2s threads, decompress: %8.1f MB peak, %s MB/s\n' "$n" "$(python3 -c "print($kd/1024)")" \
+        "$(mbps "$bytes" "$td" | tr -d ' ')"
+    done
   done
   unset VX_THREADS
   rm -f big big.cx big.out rss.txt

@@ -5,7 +5,9 @@
 
 #include "graphics/graphics_testing.h"
 #include "graphics/window_thread.h"
+#include "host/graphics_link.h"
 #include "platform/debug_output.h"
+#include "platform/window.h"
 #include "vx/support.h"
 
 namespace graphics {
@@ -36,6 +38,12 @@ GraphicsState* MakeState() {
 }
 
 std::atomic<GraphicsState*> currentState{nullptr};
+
+// The library's part of the host's start, registered as the program starts:
+// every public operation runs RequireGraphics, so any program that draws has
+// this unit, and one that never draws has none of the library.
+[[maybe_unused]] const bool sessionDisplayRegistered =
+    (SetSessionDisplayHook(platform::UseSessionDisplay), true);
 
 }  // namespace
 

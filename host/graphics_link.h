@@ -25,6 +25,13 @@ using HostHook = void (*)();
 void SetExitPromptHook(HostHook hook);
 void SetCleanupHook(HostHook hook);
 
+// The session-display hook runs in the host's start, after "/advanced" and
+// before "/version": the graphics library uses the session's display there
+// (the on-screen window, and message boxes as windows). The library registers
+// it as the program starts, before the host's entry runs; a program that
+// never draws links none of the library, and its boxes stay on the terminal.
+void SetSessionDisplayHook(HostHook hook);
+
 // The console should show n + 1 text rows. The terminal belongs to the user,
 // so its size is left as it is; a terminal whose size cannot be read is
 // reported to the debug output ("GetConsoleWindowInfo").

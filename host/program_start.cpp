@@ -11,12 +11,14 @@
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
-#include "platform/window.h"
 #include "vx/host.h"
 
 namespace {
 
 std::atomic<int> leakMessageShown{0};
+// Constant-initialized, so a registration made while the program starts
+// finds it ready.
+std::atomic<HostHook> sessionDisplayHook{nullptr};
 
 // The status of a run whose start-up failed, that of a fatal error (-1).
 constexpr int kStartUpFailedStatus = 255;
@@ -43,6 +45,8 @@ void FinishRun() {
 
 }  // namespace
 
+void SetSessionDisplayHook(HostHook hook) { sessionDisplayHook = hook; }
+
 std::string CommandTail(int argc, char** argv) {
   std::string commandTail;
   for (int i = 1; i < argc; ++i) {
@@ -61,8 +65,8 @@ int RunConsoleHost(const std::string& commandTail, int (*programMain)()) {
     SetDebugHeapFlags(kAdvancedHeapFlags);
   }
   // The on-screen graphics window and the windowed message boxes, when the
-  // session has a display.
-  platform::UseSessionDisplay();
+  // program draws and the session has a display.
+  if (HostHook hook = sessionDisplayHook.load()) hook();
   if (commandTail == "/version") {
     ShowLibraryInfo();
     return 0;

@@ -124,7 +124,8 @@ bool Encoding::decodeBitData(const unsigned char* data, size_t length, int threa
     return false;
   }
   WorkerPool pool(std::max(1, threads));
-  ParallelDecoder decoder(tables, pool, meanCodeLength(), segmentOutput > 0 ? segmentOutput : 512 * 1024);
+  ParallelDecoder decoder(tables, pool, meanCodeLength(),
+                          segmentOutput > 0 ? segmentOutput : ParallelDecoder::kSegmentOutput);
   ParallelDecodeResult result = decoder.decode(MemorySource(data, length), AppendTo(restored));
   if (details != nullptr) *details = result;
   return result.finished;

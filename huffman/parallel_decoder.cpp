@@ -23,12 +23,16 @@ constexpr size_t kTailRoom = 64 * 1024;
 constexpr size_t kOverlap = 16;
 // The output room of a segment is made for at most this many bytes: a code
 // table with short codes gets shorter segments.
-constexpr size_t kMostSegmentOutput = size_t{1} << 20;
+constexpr size_t kMostSegmentOutput = 256 * 1024;
 // Bits a decoder may take past the next segment's window: the code that
 // crosses the window's end and the codes right after it.
 constexpr uint64_t kPastWindowBits = 4 * 64;
 
 enum class How { met, stopped, ended, dataEnded };
+// How a decoder went on into the next segment, for How::met: it met that
+// segment's decoder within its window, it took the segment that no thread
+// had taken yet, or it decoded it again from the true boundary.
+enum class Link { window, continued, redone };
 
 struct Segment {
   uint64_t begin = 0;  // first bit, in the round's data
@@ -39,6 +43,7 @@ struct Segment {
   std::vector<uint64_t> marks;
   uint64_t windowEnd = 0;
   std::atomic<uint64_t> windowRound{0};  // the round whose window is complete
+  std::atomic<uint64_t> doneRound{0};    // the round in which its decoder left it
   // End symbols met within the window: where each began, the bytes decoded
   // before it, and where it ended. A decoder that does not yet stand on the
   // true boundaries meets spurious ones (random data: about one in 512
@@ -53,7 +58,7 @@ struct Segment {
   How how = How::stopped;
   uint64_t pos = 0;  // where decoding stopped, or the meeting point
   int met = -1;      // the segment met, for How::met
-  int takenOver = 0;
+  Link link = Link::window;
 
   bool marked(uint64_t at) const {
     uint64_t k = at - begin;
@@ -96,14 +101,18 @@ struct Chain {
 
 ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& workers, double meanCodeBits,
                                  size_t segmentOutput)
-    : tables(decodeTables), pool(workers), threads(std::max(1, workers.size())) {
+    : tables(decodeTables),
+      pool(workers),
+      segmentsPerRound(std::max(1, workers.size()) * kSegmentsPerThread) {
   double bits = std::clamp(meanCodeBits, 1.0, 56.0);
   size_t bytes = static_cast<size_t>(std::ceil(static_cast<double>(segmentOutput) * bits / 8));
   // Every code takes at least `shortest` bits: that bounds what a segment
   // gives, and a run of the shortest code gives the most.
   size_t shortest = static_cast<size_t>(std::max(1, tables.shortest));
   bytes = std::min(bytes, kMostSegmentOutput * shortest / 8);
-  segmentBytes = std::clamp<size_t>(bytes, 2 * kWindowBits / 8, 1 << 20);
+  // A segment shorter than the window has its whole length as window (tests
+  // and fuzzing ask for segments of a few bytes).
+  segmentBytes = std::clamp<size_t>(bytes, kOverlap, 1 << 20);
   // The segment's own bits, the next segment's window and a few codes past it.
   outputCapacity =
       static_cast<size_t>((uint64_t{segmentBytes} * 8 + kWindowBits + kPastWindowBits) / shortest);
@@ -111,7 +120,7 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
 
 struct ParallelDecoder::Run {
   Run(const ParallelDecoder& decoder, const ByteSource& bytes)
-      : owner(decoder), source(bytes), segments(static_cast<size_t>(decoder.threads)) {
+      : owner(decoder), source(bytes), segments(static_cast<size_t>(decoder.segmentsPerRound)) {
     // Left uninitialised: only the pages that output reaches are touched.
     for (auto& output : outputs) output.reset(new unsigned char[owner.outputCapacity * segments.size()]);
     for (Segment& segment : segments) segment.marks.assign(kWindowBits / 64 + 2, 0);
@@ -184,7 +193,7 @@ struct ParallelDecoder::Run {
         final ? uint64_t{input.length} * 8 : uint64_t{input.length - std::min(input.length, kOverlap)} * 8;
     const uint64_t span = available - std::min(available, startBit);
     count = static_cast<int>(std::clamp<uint64_t>((span + segmentBits - 1) / segmentBits, 1,
-                                                  static_cast<uint64_t>(owner.threads)));
+                                                  static_cast<uint64_t>(owner.segmentsPerRound)));
     const uint64_t base = startBit & ~uint64_t{7};
     const uint64_t roundEnd = base + uint64_t(count) * segmentBits;
     coversBuffer = available <= roundEnd + segmentBits / 2;
@@ -201,19 +210,31 @@ struct ParallelDecoder::Run {
       segment.out = outBase + static_cast<size_t>(i) * owner.outputCapacity;
       segment.produced = 0;
       segment.met = -1;
-      segment.takenOver = 0;
     }
   }
 
   // A worker's task: one segment, from its first bit to where it meets the
-  // next segment's decoder (or to an end).
+  // next segment's decoder (or to an end), and the segments after it that no
+  // thread had taken when this decoder reached them.
   void decodeSegment(int index) {
-    Segment& self = segments[static_cast<size_t>(index)];
-    const InputBuffer& input = buffers[current];
-    SegmentDecoder decoder(owner.tables, input.data(), input.length, self.begin, self.out,
-                           self.out + owner.outputCapacity);
-    if (index > 0 && !noteWindow(self, decoder)) return;
-    walkToTheNextSegment(index, decoder);
+    try {
+      for (bool taken = false; index >= 0; taken = true) {
+        Segment& self = segments[static_cast<size_t>(index)];
+        const InputBuffer& input = buffers[current];
+        SegmentDecoder decoder(owner.tables, input.data(), input.length, self.begin, self.out,
+                               self.out + owner.outputCapacity);
+        if (index > 0 && !taken && !noteWindow(self, decoder)) return;
+        index = walkToTheNextSegment(index, decoder);
+      }
+    } catch (...) {
+      // Noting an end failed for want of memory: the decoder before, which
+      // waits for this segment, is let go (the round is given up).
+      Segment& self = segments[static_cast<size_t>(index)];
+      if (self.windowRound.load(std::memory_order_relaxed) != round) publishWindow(self, self.begin);
+      self.doneRound.store(round, std::memory_order_release);
+      self.doneRound.notify_all();
+      throw;
+    }
   }
 
   // Decodes the segment's first kWindowBits, noting every boundary, and
@@ -225,85 +246,102 @@ struct ParallelDecoder::Run {
     self.endsInWindow.clear();
     const uint64_t windowLimit = std::min(self.begin + kWindowBits, self.end);
     int symbol = 0;
-    // The segment before waits for the window: it is given out also when
-    // noting an end fails for want of memory.
-    auto giveOutWindow = [&] {
-      self.windowEnd = decoder.pos;
-      self.windowRound.store(round, std::memory_order_release);
-      self.windowRound.notify_all();
-    };
-    try {
-      while (decoder.pos < windowLimit) {
-        if (decoder.out == decoder.outEnd) break;
-        uint64_t before = decoder.pos;
-        symbol = decoder.next();
-        if (symbol < 0) break;
-        if (symbol == END_SYMBOL) {
-          self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
-          continue;
-        }
-        *decoder.out++ = static_cast<unsigned char>(symbol);
-        uint64_t k = decoder.pos - self.begin;
-        self.marks[k >> 6] |= uint64_t{1} << (k & 63);
+    while (decoder.pos < windowLimit) {
+      if (decoder.out == decoder.outEnd) break;
+      uint64_t before = decoder.pos;
+      symbol = decoder.next();
+      if (symbol < 0) break;
+      if (symbol == END_SYMBOL) {
+        self.endsInWindow.push_back({before, static_cast<size_t>(decoder.out - self.out), decoder.pos});
+        continue;
       }
-    } catch (...) {
-      giveOutWindow();
-      throw;
+      *decoder.out++ = static_cast<unsigned char>(symbol);
+      uint64_t k = decoder.pos - self.begin;
+      self.marks[k >> 6] |= uint64_t{1} << (k & 63);
     }
-    giveOutWindow();
+    publishWindow(self, decoder.pos);
     if (symbol < 0) {
-      self.finish(dataEnd(), decoder);
+      finish(self, dataEnd(), decoder);
       return false;
     }
     if (decoder.out == decoder.outEnd && decoder.pos < windowLimit) {
-      self.finish(How::stopped, decoder);
+      finish(self, How::stopped, decoder);
       return false;
     }
     return true;
   }
 
-  // Decodes to the segment's end and on, code by code, until it stands on a
-  // boundary the next segment's decoder noted; past that decoder's window,
-  // the next segment is decoded here and the one after it is looked for.
-  void walkToTheNextSegment(int index, SegmentDecoder& decoder) {
-    Segment& self = segments[static_cast<size_t>(index)];
-    int next = index + 1;
-    uint64_t until = self.end;
-    for (;;) {
-      switch (decoder.run(until)) {
-        case SegmentDecoder::Outcome::endSymbol: return self.finish(How::ended, decoder);
-        case SegmentDecoder::Outcome::outputFull: return self.finish(How::stopped, decoder);
-        case SegmentDecoder::Outcome::dataEnd: return self.finish(dataEnd(), decoder);
-        case SegmentDecoder::Outcome::reached: break;
-      }
-      if (next == count) return self.finish(How::stopped, decoder);
-      Segment& other = segments[static_cast<size_t>(next)];
-      waitForWindow(other);
-      while (decoder.pos <= other.windowEnd) {
-        if (other.marked(decoder.pos)) {
-          self.met = next;
-          return self.finish(How::met, decoder);
-        }
-        if (decoder.out == decoder.outEnd) return self.finish(How::stopped, decoder);
-        int symbol = decoder.next();
-        if (symbol < 0) return self.finish(dataEnd(), decoder);
-        if (symbol == END_SYMBOL) return self.finish(How::ended, decoder);
-        *decoder.out++ = static_cast<unsigned char>(symbol);
-      }
-      self.takenOver++;
-      until = other.end;
-      next++;
-    }
+  void publishWindow(Segment& self, uint64_t windowEnd) {
+    self.windowEnd = windowEnd;
+    self.windowRound.store(round, std::memory_order_release);
+    self.windowRound.notify_all();
   }
 
-  void waitForWindow(const Segment& other) const {
+  // Decodes to the segment's end and on, code by code, until it stands on a
+  // boundary the next segment's decoder noted. A next segment that no thread
+  // has taken yet is taken here, and one whose decoder was not met within
+  // its window is decoded again here once that decoder has left it: either
+  // starts where this walk stands, and its index is returned (else -1).
+  int walkToTheNextSegment(int index, SegmentDecoder& decoder) {
+    Segment& self = segments[static_cast<size_t>(index)];
+    switch (decoder.run(self.end)) {
+      case SegmentDecoder::Outcome::endSymbol: return finish(self, How::ended, decoder);
+      case SegmentDecoder::Outcome::outputFull: return finish(self, How::stopped, decoder);
+      case SegmentDecoder::Outcome::dataEnd: return finish(self, dataEnd(), decoder);
+      case SegmentDecoder::Outcome::reached: break;
+    }
+    const int next = index + 1;
+    if (next == count) return finish(self, How::stopped, decoder);
+    Segment& other = segments[static_cast<size_t>(next)];
+    if (owner.pool.claim(next)) return goOnInto(self, next, decoder, Link::continued);
+    waitForRound(other.windowRound);
+    // A segment taken by the walk before it starts where that walk stood,
+    // which may lie past the bits this walk is at.
+    while (decoder.pos <= other.windowEnd) {
+      if (decoder.pos >= other.begin && other.marked(decoder.pos)) {
+        self.met = next;
+        self.link = Link::window;
+        return finish(self, How::met, decoder);
+      }
+      if (decoder.out == decoder.outEnd) return finish(self, How::stopped, decoder);
+      int symbol = decoder.next();
+      if (symbol < 0) return finish(self, dataEnd(), decoder);
+      if (symbol == END_SYMBOL) return finish(self, How::ended, decoder);
+      *decoder.out++ = static_cast<unsigned char>(symbol);
+    }
+    waitForRound(other.doneRound);
+    return goOnInto(self, next, decoder, Link::redone);
+  }
+
+  // Ends this segment where the walk stands and makes the next one start
+  // there, its window its first bit alone.
+  int goOnInto(Segment& self, int next, const SegmentDecoder& decoder, Link link) {
+    Segment& other = segments[static_cast<size_t>(next)];
+    other.begin = decoder.pos;
+    other.marks[0] = 1;
+    other.endsInWindow.clear();
+    publishWindow(other, other.begin);
+    self.met = next;
+    self.link = link;
+    finish(self, How::met, decoder);
+    return next;
+  }
+
+  int finish(Segment& self, How how, const SegmentDecoder& decoder) {
+    self.finish(how, decoder);
+    self.doneRound.store(round, std::memory_order_release);
+    self.doneRound.notify_all();
+    return -1;
+  }
+
+  void waitForRound(const std::atomic<uint64_t>& reached) const {
 #if defined(_WIN32)
     // The atomic wait of mingw-w64's library (GCC 12, no futex beneath it)
     // can miss a wake-up and sleep for ever: there the wait yields.
-    while (other.windowRound.load(std::memory_order_acquire) != round) std::this_thread::yield();
+    while (reached.load(std::memory_order_acquire) != round) std::this_thread::yield();
 #else
-    for (uint64_t seen; (seen = other.windowRound.load(std::memory_order_acquire)) != round;) {
-      other.windowRound.wait(seen, std::memory_order_acquire);
+    for (uint64_t seen; (seen = reached.load(std::memory_order_acquire)) != round;) {
+      reached.wait(seen, std::memory_order_acquire);
     }
 #endif
   }
@@ -323,8 +361,12 @@ struct ParallelDecoder::Run {
       size_t produced = chain.trueEnd != nullptr ? chain.trueEnd->produced : segment.produced;
       if (produced > skip) chain.pieces.push_back({segment.out + skip, produced - skip});
       if (chain.trueEnd != nullptr) break;
-      result.segmentsTakenOver += static_cast<uint64_t>(segment.takenOver);
       if (segment.how != How::met) break;
+      switch (segment.link) {
+        case Link::window: result.segmentsMet++; break;
+        case Link::continued: result.segmentsContinued++; break;
+        case Link::redone: result.segmentsTakenOver++; break;
+      }
       const Segment& met = segments[static_cast<size_t>(segment.met)];
       skip = met.codesBefore(segment.pos);
       for (const Segment::EndInWindow& end : met.endsInWindow) {
@@ -333,7 +375,6 @@ struct ParallelDecoder::Run {
           break;
         }
       }
-      result.segmentsMet++;
       index = segment.met;
     }
     chain.last = index;

@@ -4,19 +4,6 @@
 
 #include "huffman/codec_threads.h"
 
-namespace {
-
-// Spins of an idle thread (or the waiting caller) before it sleeps.
-constexpr int kSpins = 4000;
-
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-}  // namespace
-
 WorkerPool::WorkerPool(int count) {
   try {
     threads.reserve(static_cast<size_t>(count));
@@ -35,27 +22,43 @@ WorkerPool::~WorkerPool() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     stopping = true;
-    jobs.fetch_add(1, std::memory_order_release);
   }
-  changed.notify_all();
+  workToDo.notify_all();
   for (std::thread& thread : threads) thread.join();
 }
 
 void WorkerPool::start(int count, std::function<void(int)> task) {
-  if (threads.empty()) {
-    // Not one thread started: the job runs here, in order.
-    for (int i = 0; i < count; i++) task(i);
-    return;
-  }
   {
     std::lock_guard<std::mutex> lock(mutex);
     job = std::move(task);
     taskCount = count;
     nextTask = 0;
-    unfinished.store(count, std::memory_order_relaxed);
-    jobs.fetch_add(1, std::memory_order_release);
   }
-  changed.notify_all();
+  if (threads.empty()) {
+    // Not one thread started: the job runs here, in order; a task that
+    // throws ends it.
+    try {
+      for (int next = 0; (next = take()) >= 0;) job(next);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex);
+      nextTask = taskCount;
+      throw;
+    }
+    return;
+  }
+  workToDo.notify_all();
+}
+
+int WorkerPool::take() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return nextTask < taskCount ? nextTask++ : -1;
+}
+
+bool WorkerPool::claim(int task) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (task != nextTask || task >= taskCount) return false;
+  nextTask++;
+  return true;
 }
 
 void WorkerPool::wait() {
@@ -66,9 +69,8 @@ void WorkerPool::wait() {
 void WorkerPool::drain() noexcept { waitForTasks(); }
 
 std::exception_ptr WorkerPool::waitForTasks() noexcept {
-  for (int i = 0; i < kSpins && unfinished.load(std::memory_order_acquire) > 0; i++) Pause();
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [this] { return nextTask >= taskCount && running == 0; });
+  jobDone.wait(lock, [this] { return nextTask >= taskCount && running == 0; });
   return std::exchange(failure, nullptr);
 }
 
@@ -85,19 +87,13 @@ void WorkerPool::workLoop() {
       } catch (...) {  // no memory, say: the caller's wait() throws it
         thrown = std::current_exception();
       }
-      unfinished.fetch_sub(1, std::memory_order_release);
       lock.lock();
       if (thrown && !failure) failure = thrown;
       running--;
-      if (nextTask >= taskCount && running == 0) changed.notify_all();
+      if (nextTask >= taskCount && running == 0) jobDone.notify_one();
       continue;
     }
     if (stopping) return;
-    // Nothing to do: spin a little for the next job, then sleep.
-    uint64_t seen = jobs.load(std::memory_order_relaxed);
-    lock.unlock();
-    for (int i = 0; i < kSpins && jobs.load(std::memory_order_acquire) == seen; i++) Pause();
-    lock.lock();
-    changed.wait(lock, [this] { return stopping || nextTask < taskCount; });
+    workToDo.wait(lock, [this] { return stopping || nextTask < taskCount; });
   }
 }

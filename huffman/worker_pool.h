@@ -3,14 +3,13 @@
 // input meanwhile; wait() returns when every task of the job has ended.
 // The pool holds the threads that could be started, down to none: then
 // start() runs the job's tasks itself, one after another, before it returns.
-// Jobs follow each other within a millisecond or so, so an idle thread, and
-// the waiting caller, first spin a few tens of microseconds on an atomic
-// before they sleep: a sleeping thread takes far longer to wake.
+// Tasks are taken in order, each by the first thread that comes free.
+// Idle threads, and the caller in wait(), sleep: a job of the coders takes
+// milliseconds, against tens of microseconds to wake a thread, and a thread
+// that spins takes a core from the others on a shared machine.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -32,6 +31,9 @@ class WorkerPool {
   // Waits for the job started last. A task that threw (the others still
   // ran) makes it throw that exception here, on the caller's thread.
   void wait();
+  // Takes task `task` of the running job for the calling task to run itself,
+  // if no thread has taken it yet; true if it was taken here.
+  bool claim(int task);
   // Waits for the job started last and forgets what its tasks threw: for a
   // caller that is leaving by an exception of its own.
   void drain() noexcept;
@@ -45,17 +47,19 @@ class WorkerPool {
 
  private:
   void workLoop();
+  // The next task of the job, or -1 when all are taken (for the caller's
+  // thread when the pool has none).
+  int take();
   std::exception_ptr waitForTasks() noexcept;
 
   std::vector<std::thread> threads;
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable workToDo;  // a job started, or the pool stops
+  std::condition_variable jobDone;   // the last task of the job ended
   std::function<void(int)> job;
   int taskCount = 0;
   int nextTask = 0;
   int running = 0;  // tasks taken and not yet ended
   bool stopping = false;
-  std::exception_ptr failure;      // the first exception a task of the job threw
-  std::atomic<uint64_t> jobs{0};   // jobs started so far
-  std::atomic<int> unfinished{0};  // tasks of the current job not yet ended
+  std::exception_ptr failure;  // the first exception a task of the job threw
 };

@@ -29,6 +29,10 @@ StandardStream DescribeStandardStream(int fd, const char* name, bool fromStart) 
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return stream;
   stream.regularFile = true;
+  stream.length = status.st_size;
+  // A descriptor opened for appending writes at the end wherever it stands.
+  const int flags = fcntl(fd, F_GETFL);
+  if (!fromStart && flags != -1 && (flags & O_APPEND) != 0) return stream;
   off_t here = lseek(fd, 0, SEEK_CUR);
   stream.inPlace = here == (fromStart ? 0 : status.st_size);
   return stream;
@@ -41,6 +45,11 @@ StandardStream StandardInput() { return DescribeStandardStream(0, "/dev/stdin", 
 StandardStream StandardOutput() { return DescribeStandardStream(1, "/dev/stdout", false); }
 
 StandardStream StandardError() { return DescribeStandardStream(2, "/dev/stderr", false); }
+
+void MoveStandardOutputToItsEnd() {
+  struct stat status;
+  if (fstat(1, &status) == 0 && S_ISREG(status.st_mode)) lseek(1, 0, SEEK_END);
+}
 
 const char* DiscardingDeviceName() { return "/dev/null"; }
 

@@ -28,6 +28,7 @@ struct StandardStream {
   std::string name;  // "" where the system has no name for it
   bool terminal = false;
   bool regularFile = false;  // opened by name, standard output is appended to
+  std::int64_t length = 0;   // a regular file's length
   // False for a regular file whose descriptor does not stand where its name
   // would go on from: standard input not at its start, standard output not
   // at its end.
@@ -36,6 +37,11 @@ struct StandardStream {
 StandardStream StandardInput();
 StandardStream StandardOutput();
 StandardStream StandardError();
+
+// After standard output was written by its name: when it is a file, its
+// descriptor is moved to the file's end, so that what the process (or the
+// shell that shares the descriptor) writes next follows what was written.
+void MoveStandardOutputToItsEnd();
 
 // The name of the device that takes any bytes and keeps none.
 const char* DiscardingDeviceName();

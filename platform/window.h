@@ -198,9 +198,10 @@ using WindowBackendFactory = std::unique_ptr<WindowBackend> (*)();
 // Lets graphics windows and message boxes appear on the session's display:
 // registers this build's on-screen backend (none when the build has none)
 // and, when the session has a display, the windowed message boxes. The
-// console host calls this once at start-up; a program that does not start
-// through the host (a test, a benchmark) keeps the off-screen window and the
-// terminal's message boxes unless it sets a factory itself.
+// console host calls this once at start-up in a program that draws (the
+// graphics library registers it with the host); a program that does not
+// start through the host (a test, a benchmark) keeps the off-screen window
+// and the terminal's message boxes unless it sets a factory itself.
 void UseSessionDisplay();
 
 // Any thread, before InitGraphics. Pass nullptr to remove it.

@@ -9,7 +9,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libgif-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
-  python3 gzip pigz zstd
+  python3 gzip pigz zstd lz4   # lz4: a peer in bench/compare.sh
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64   # the Windows build and its tests

@@ -1,10 +1,11 @@
 /// @file
 /// The VX console host, for programs built on the library.
 ///
-/// A program writes `int main()` (no arguments) and links the CMake target
-/// vx::program (pkg-config: vx-program). The host owns the process entry: it
-/// runs its start-up, calls main, waits for Enter ("Press [Enter] to exit" in
-/// the title) and cleans up. The whole command line "/version" shows the
+/// A program writes `int main()` (no arguments; vx/program.h declares it) and
+/// links the CMake target vx::program (pkg-config: vx-program). The host
+/// owns the process entry: it runs its start-up, calls main, waits for Enter
+/// ("Press [Enter] to exit" in the title), cleans up, and exits with what
+/// main returned. The whole command line "/version" shows the
 /// library information instead of running main; "/advanced" checks the heap
 /// and reports leaks at exit. Under "/advanced" a block of `new` whose guard
 /// bytes were overwritten ends the program with "Heap check failed. Memory
@@ -18,11 +19,13 @@
 ///
 /// May be called at any time, also without the console host. With a display
 /// the box is a window; without one its text goes to the terminal.
-/// Returns when the box is closed.
+/// Returns when the box is closed; where nobody can answer a box (see
+/// FatalError) the text goes to standard error and it returns at once.
 void ShowLibraryInfo();
 
 /// Shows the library's warning box, titled "ZIZar application", and returns
-/// when it is closed.
+/// when it is closed; where nobody can answer a box (see FatalError) the
+/// text goes to standard error and it returns at once.
 ///
 /// May be called at any time, also without the console host.
 /// @param message the warning's text, a zero-terminated byte string; a null

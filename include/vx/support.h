@@ -14,9 +14,16 @@
 ///
 /// Flushes standard output, writes "Error: " + message and a line feed on
 /// standard error, shows the same text in a modal box titled "Error!" (a
-/// window when there is a display, otherwise nothing more on the terminal),
-/// and ends the process with exit status -1 (255 as the shell shows it),
-/// without the console host's exit prompt.
+/// window when there is a display, otherwise on the terminal) and waits
+/// until it is closed, and ends the process with exit status -1 (255 as the
+/// shell shows it), without the console host's exit prompt.
+///
+/// The box opens only where someone can answer it: when standard error is
+/// a terminal (the console on Windows), or when the program has no terminal
+/// and every standard stream is closed or the null device (started from a
+/// desktop menu). With a pipe, a socket or a file on any standard stream
+/// the line on standard error is all, and the process ends at once. A
+/// signal (Ctrl+C, SIGTERM) ends the process while the box is open.
 /// @param message the sentence that says what failed, for example
 ///   "InitGraphics has not been called".
 [[noreturn]] void FatalError(std::string message);

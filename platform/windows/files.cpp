@@ -84,6 +84,9 @@ StandardStream StandardInput() { return UnnamedStandardStream(0); }
 StandardStream StandardOutput() { return UnnamedStandardStream(1); }
 StandardStream StandardError() { return UnnamedStandardStream(2); }
 
+// Standard output is never written by a name here.
+void MoveStandardOutputToItsEnd() {}
+
 const char* DiscardingDeviceName() { return "NUL"; }
 
 int OpenUnnamedTemporaryFile() {

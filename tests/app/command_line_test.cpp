@@ -48,6 +48,8 @@ TEST_F(CommandLineTest, OptionsGiveTheirFilesMessagesAndStatuses) {
       {{"-d", "-orestored", "packed.huf"}, 0, {{"restored", kAbc}}, "", ""},
       {{"--output=out.huf", "in"}, 0, {{"out.huf", kAbcCompressed}, {"in.huf", ""}}, "", ""},
       {{"-c", "in"}, 0, {{"in.huf", ""}}, kAbcCompressed, ""},
+      // Standard output is a file here: the second follows the first.
+      {{"-c", "in", "in"}, 0, {}, kAbcCompressed + kAbcCompressed, ""},
       {{"-dc", "packed.huf"}, 0, {{"packed", ""}}, kAbc, ""},
       {{"-t", "packed.huf"}, 0, {{"packed", ""}}, "", ""},
       {{"-v", "in"}, 0, {}, "", "in: 3 bytes compressed to 21 bytes (700% of original size). (in.huf)\n"},

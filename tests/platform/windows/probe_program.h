@@ -138,6 +138,18 @@ class ProbeProgram {
     return code;
   }
 
+  // Ctrl+C at the program's own console (Streams::Console), as a person
+  // types it there; false when that console cannot be reached.
+  bool PressCtrlC() {
+    FreeConsole();
+    if (!AttachConsole(process_.dwProcessId)) return false;
+    SetConsoleCtrlHandler(nullptr, TRUE);  // this process lets the event pass
+    BOOL sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    return sent != FALSE;
+  }
+
   // A visible top-level window of the program with that class (and title).
   HWND Window(const wchar_t* windowClass, const wchar_t* title = nullptr) {
     struct Search {

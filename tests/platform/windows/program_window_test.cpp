@@ -237,4 +237,18 @@ TEST_F(ProgramWindowTest, FatalErrorBoxWaitsOnlyWhereSomeoneCanAnswerIt) {
   }
 }
 
+// Ctrl+C ends the program while its fatal error's box is open, as it ends
+// one without: the clean-up shows no box of its own, nothing waits on one.
+TEST_F(ProgramWindowTest, CtrlCEndsTheProgramWhileItsBoxIsOpen) {
+  ASSERT_TRUE(probe_.Start("fatal", dir_, program_window_test::Streams::Console));
+  HWND box = probe_.Box(L"Error!");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(probe_.PressCtrlC()) << "the program's console cannot be reached: " << GetLastError();
+  std::optional<DWORD> ended = probe_.Wait(10000ms);
+  ASSERT_TRUE(ended) << "still running with its box open";
+  // The event's end, not the fatal error's (which would follow the box):
+  // Windows says STATUS_CONTROL_C_EXIT, Wine 0.
+  EXPECT_NE(*ended, 0xFFFFFFFFu);
+}
+
 }  // namespace
