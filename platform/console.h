@@ -48,10 +48,11 @@ void SetConsoleColors();
 bool SetConsoleLineInput();
 
 // The line ends of the standard streams, one rule for all three from the
-// process's start on: a redirected stream (a pipe, a file) carries the
-// program's bytes as they are, the console's take its own line ends (on
-// Windows, where the C runtime's text mode writes CRLF). Run before anything
-// is written, then by MakeStandardStreamsUnbuffered.
+// process's start on: every stream carries the program's bytes as they are,
+// its lines ended by a line feed (on Windows no text mode: it would write
+// CRLF to a redirected stream and convert the console's text in a code page
+// of the C runtime's own). Run before anything is written, then by
+// MakeStandardStreamsUnbuffered.
 void SetStandardStreamLineEnds();
 
 // Standard input, output and error unbuffered, the C++ streams kept in step

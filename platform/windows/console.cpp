@@ -13,13 +13,17 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <mutex>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -36,6 +40,9 @@ std::mutex inputModeLock;  // guards everything below
 std::string savedTitle;
 WORD savedAttributes = 0;
 COORD colouredFrom{0, 0};  // the first cell SetConsoleColors coloured
+// The rows above it (and its own), as they were: a narrower buffer cuts them.
+std::vector<CHAR_INFO> rowsBefore;
+SHORT rowsBeforeWidth = 0;
 bool sizeChanged = false;
 COORD savedBufferSize{0, 0};
 SMALL_RECT savedWindow{0, 0, 0, 0};
@@ -73,6 +80,39 @@ void WriteToConsole(std::string_view bytes) {
 }
 
 void ReleaseAtExit() { ReleaseConsole(); }
+
+// Standard input of the C++ streams on the console: its lines read as the
+// characters typed (ReadConsoleW) and handed on in the system's code page,
+// the one the file functions take names in. A byte read of the console
+// would come in a code page of the C runtime's or the console's choosing.
+class ConsoleInputBuffer : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    wchar_t typed[4096];
+    DWORD count = 0;
+    if (!ReadConsoleW(Input(), typed, static_cast<DWORD>(std::size(typed)), &count, nullptr) || count == 0)
+      return traits_type::eof();
+    // A line that begins with Ctrl+Z is the end of input, as on the console.
+    if (typed[0] == L'\x1a') return traits_type::eof();
+    const int wide = static_cast<int>(count);
+    const int length = WideCharToMultiByte(CP_ACP, 0, typed, wide, nullptr, 0, nullptr, nullptr);
+    bytes.resize(static_cast<std::size_t>(std::max(length, 0)));
+    if (length <= 0 ||
+        WideCharToMultiByte(CP_ACP, 0, typed, wide, bytes.data(), length, nullptr, nullptr) <= 0)
+      return traits_type::eof();
+    setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string bytes;
+};
+
+ConsoleInputBuffer& ConsoleInput() {
+  static auto* buffer = new ConsoleInputBuffer;  // outlives every exit handler
+  return *buffer;
+}
 
 // Names typed or shown on the console are in the code page the file
 // functions read them in: the console's input and output take the system's
@@ -126,6 +166,41 @@ void WriteConsoleTitle(std::string_view title) {
   SetConsoleTitleA(shown.c_str());
 }
 
+namespace {
+
+// Rows are read and written a few at a time: the console takes at most
+// about 64 KB of cells in one call.
+SHORT RowsPerCall(SHORT width) { return static_cast<SHORT>(std::max(1, 12000 / std::max<int>(1, width))); }
+
+void SaveRowsBefore(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  const SHORT width = info.dwSize.X;
+  const SHORT rows = static_cast<SHORT>(info.dwCursorPosition.Y + 1);
+  rowsBefore.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), CHAR_INFO{});
+  rowsBeforeWidth = width;
+  for (SHORT top = 0; top < rows; top = static_cast<SHORT>(top + RowsPerCall(width))) {
+    const SHORT count = std::min<SHORT>(RowsPerCall(width), static_cast<SHORT>(rows - top));
+    SMALL_RECT area{0, top, static_cast<SHORT>(width - 1), static_cast<SHORT>(top + count - 1)};
+    ReadConsoleOutputW(Output(),
+                       rowsBefore.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width),
+                       COORD{width, count}, COORD{0, 0}, &area);
+  }
+}
+
+void RestoreRowsBefore() {
+  const SHORT width = rowsBeforeWidth;
+  if (width == 0) return;
+  const SHORT rows = static_cast<SHORT>(rowsBefore.size() / static_cast<std::size_t>(width));
+  for (SHORT top = 0; top < rows; top = static_cast<SHORT>(top + RowsPerCall(width))) {
+    const SHORT count = std::min<SHORT>(RowsPerCall(width), static_cast<SHORT>(rows - top));
+    SMALL_RECT area{0, top, static_cast<SHORT>(width - 1), static_cast<SHORT>(top + count - 1)};
+    WriteConsoleOutputW(Output(),
+                        rowsBefore.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width),
+                        COORD{width, count}, COORD{0, 0}, &area);
+  }
+}
+
+}  // namespace
+
 void SetConsoleColors() {
   if (!consoleIsTerminal) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -134,6 +209,7 @@ void SetConsoleColors() {
     std::lock_guard<std::mutex> hold(inputModeLock);
     savedAttributes = info.wAttributes;
     colouredFrom = info.dwCursorPosition;
+    SaveRowsBefore(info);
   }
   colorsSet = true;
   // The cells from the cursor down take the background at once.
@@ -158,10 +234,12 @@ bool SetConsoleLineInput() {
 }
 
 void SetStandardStreamLineEnds() {
-  // The console takes text mode's line ends; a redirected stream (a pipe, a
-  // file) gets the program's bytes as they are, the same as on Linux.
-  const DWORD handles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  for (int fd = 0; fd < 3; ++fd) _setmode(fd, IsConsole(GetStdHandle(handles[fd])) ? _O_TEXT : _O_BINARY);
+  // The program's bytes as they are on every stream, the same as on Linux: a
+  // redirected one (a pipe, a file) keeps them; the console takes a line
+  // feed as a new line by itself and reads and shows the bytes in its code
+  // page, the system's (the C runtime's text mode would convert them in a
+  // code page of its own).
+  for (int fd = 0; fd < 3; ++fd) _setmode(fd, _O_BINARY);
 }
 
 void MakeStandardStreamsUnbuffered() {
@@ -170,6 +248,7 @@ void MakeStandardStreamsUnbuffered() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   std::ios::sync_with_stdio(true);
+  if (consoleIsTerminal) std::cin.rdbuf(&ConsoleInput());
 }
 
 void ShowConsolePrompt(std::string_view prompt) {
@@ -256,6 +335,8 @@ bool ShowConsoleRows(int rows) {
 
 void DropBufferedInput() { std::fflush(stdin); }
 
+namespace {
+
 // The buffer and the window as they were: the window first shrinks into the
 // present buffer, the buffer takes its old size, then the window its place.
 void RestoreConsoleSize() {
@@ -265,9 +346,11 @@ void RestoreConsoleSize() {
   SetConsoleWindowInfo(Output(), TRUE, &savedWindow);
 }
 
-// The cells from the first one coloured to the end of the buffer, where the
-// program's text stands, take the user's colours back.
+// The rows before the program's text come back as they were, and the cells
+// from the first one coloured to the end of the buffer, where the program's
+// text stands, take the user's colours back.
 void RestoreCellColours() {
+  RestoreRowsBefore();
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(Output(), &info)) return;
   if (colouredFrom.Y >= info.dwSize.Y) return;
@@ -276,6 +359,8 @@ void RestoreCellColours() {
   DWORD filled = 0;
   FillConsoleOutputAttribute(Output(), savedAttributes, cells, colouredFrom, &filled);
 }
+
+}  // namespace
 
 void ReleaseConsole() {
   if (!consoleIsTerminal || consoleReleased.exchange(true)) return;
