@@ -77,9 +77,9 @@ add_custom_target(man_pages ALL DEPENDS ${VX_MAN_OUTPUTS})
 # for the library's users (in the Debian packages).
 if(NOT WIN32)
   set(VX_COMPLETIONS_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
-  install(FILES ${CMAKE_SOURCE_DIR}/app/compactor.bash DESTINATION ${VX_COMPLETIONS_DIR}
+  install(FILES ${CMAKE_SOURCE_DIR}/programs/compactor/compactor.bash DESTINATION ${VX_COMPLETIONS_DIR}
     RENAME compactor COMPONENT compactor)
-  install(FILES ${CMAKE_SOURCE_DIR}/tools/vxdraw/vxdraw.bash DESTINATION ${VX_COMPLETIONS_DIR}
+  install(FILES ${CMAKE_SOURCE_DIR}/programs/vxdraw/vxdraw.bash DESTINATION ${VX_COMPLETIONS_DIR}
     RENAME vxdraw COMPONENT graphics_programs)
   set(VX_LIBRARY_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/libvx-dev)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${VX_LIBRARY_DOC_DIR} COMPONENT library)

@@ -10,7 +10,7 @@
 
 #include "fuzz/refusal.h"
 #include "huffman/encoding.h"
-#include "huffman/parallel_decoder.h"
+#include "huffman/parallel/parallel_decoder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "fuzz/offscreen_graphics.h"
 #include "fuzz/refusal.h"
 #include "graphics/graphics_state.h"
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::CatchRefusals();

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string packed = scratch.read("packed");
   fuzz::Require(packed == PackedBitByBit(plain), "compress packs the same bits as the per-bit way");
-#if __has_include("huffman/parallel_limits.h")
+#if __has_include("huffman/parallel/parallel_limits.h")
   // The in-memory codec, on one thread and on several (which stays on one
   // below its size threshold), gives the same file.
   fuzz::Require(Encoding::compressBytes(plain, 1) == packed && Encoding::compressBytes(plain, 4) == packed,

@@ -17,8 +17,8 @@
 
 #include "fuzz/offscreen_graphics.h"
 #include "fuzz/refusal.h"
-#include "tools/vxdraw/graphics_operations.h"
-#include "tools/vxdraw/script_runner.h"
+#include "programs/vxdraw/graphics_operations.h"
+#include "programs/vxdraw/script_runner.h"
 
 namespace {
 

@@ -12,21 +12,20 @@ namespace {
 // A public operation works on its argument up to the first zero byte.
 std::string UpToZeroByte(const std::string& text) { return std::string(text.c_str()); }
 
-bool NamesEqualIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+// Names are the same whatever the case of their letters A to Z; every
+// other byte counts as it is.
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
 }
 
+// The first entry of that name, or -1.
 int FindColorIndex(const std::string& name) {
-  const auto& table = State().colorTable;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (NamesEqualIgnoringCase(table[i].name, name)) return static_cast<int>(i);
-  }
-  return -1;
+  const auto& index = State().colorIndexByName;
+  const auto found = index.find(NameKey(name));
+  return found == index.end() ? -1 : found->second;
 }
 
 // Adds the colour, or redefines the entry of that name in place.
@@ -35,6 +34,7 @@ void SetColorEntry(const std::string& name, double red, double green, double blu
   int index = FindColorIndex(entry.name);
   auto& table = State().colorTable;
   if (index < 0) {
+    State().colorIndexByName.emplace(NameKey(entry.name), static_cast<int>(table.size()));
     table.push_back(std::move(entry));
   } else {
     table[static_cast<std::size_t>(index)] = std::move(entry);

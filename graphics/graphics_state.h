@@ -23,17 +23,18 @@
 #include <semaphore>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/font_cache.h"
-#include "platform/raster/bitmap.h"
-#include "platform/raster/drawing_context.h"
-#include "platform/raster/pattern.h"
-#include "platform/raster/point.h"
-#include "platform/raster/rect.h"
-#include "platform/raster/rect_set.h"
-#include "platform/raster/rgb.h"
 #include "platform/window.h"
+#include "raster/bitmap.h"
+#include "raster/drawing_context.h"
+#include "raster/pattern.h"
+#include "raster/point.h"
+#include "raster/rect.h"
+#include "raster/rect_set.h"
+#include "raster/rgb.h"
 
 namespace graphics {
 
@@ -202,6 +203,9 @@ struct PointerState {
 // The colour table and the current colour (library lock).
 struct Colors {
   std::vector<ColorEntry> colorTable;
+  // The index of each name, by its lower-case form: a lookup stays quick
+  // however many colours a program defines.
+  std::unordered_map<std::string, int> colorIndexByName;
   int currentColorIndex = 0;
 };
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/bitmap.h"
-#include "platform/raster/point.h"
-#include "platform/raster/rect.h"
-#include "platform/raster/rgb.h"
 #include "platform/window.h"
+#include "raster/bitmap.h"
+#include "raster/point.h"
+#include "raster/rect.h"
+#include "raster/rgb.h"
 
 namespace graphics::testing {
 

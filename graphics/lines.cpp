@@ -1,6 +1,7 @@
 // The pen, lines and arcs: each drawing step converts to pixels once, draws
 // one primitive under the surface lock and records its rectangle.
 #include <cmath>
+#include <initializer_list>
 
 #include "graphics/graphics_state.h"
 #include "graphics/regions.h"
@@ -311,6 +312,12 @@ void PrepareStroke() {
   state.surfaceDC.SetMixMode(state.xorMode ? raster::MixMode::NotXorPen : raster::MixMode::CopyPen);
 }
 
+// NaN is no position, length or angle: refused as a NaN density or pause is.
+void RequireNumbers(const char* message, std::initializer_list<double> values) {
+  for (double value : values)
+    if (std::isnan(value)) FatalError(message);
+}
+
 }  // namespace graphics
 
 using namespace graphics;
@@ -318,6 +325,7 @@ using namespace graphics;
 void PositionPen(double x, double y) {
   LibraryAccess library;
   RequireGraphics();
+  RequireNumbers("PositionPen: Coordinates must be numbers", {x, y});
   GraphicsState& state = State();
   if (state.regionState == RegionCollecting) state.regionState = RegionBroken;
   state.penX = x;
@@ -328,6 +336,8 @@ void StrokeLine(double dx, double dy) {
   LibraryAccess library;
   RequireGraphics();
   GraphicsState& state = State();
+  // An infinite length from an infinite position would leave NaN too.
+  RequireNumbers("StrokeLine: Lengths must be numbers", {dx, dy, state.penX + dx, state.penY + dy});
   switch (state.regionState) {
     case NoRegion: RenderSegment(state.penX, state.penY, dx, dy); break;
     case RegionStarted:
@@ -348,6 +358,14 @@ void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, doubl
   double a = DegreesToRadians(startDegrees);
   double cx = state.penX + radiusX * std::cos(a + kArcPi);
   double cy = state.penY + radiusY * std::sin(a + kArcPi);
+  // An endless sweep runs whole turns: the pen ends where it started
+  // (its angle would otherwise be NaN).
+  const double b = (std::isinf(sweepDegrees) ? 0.0 : DegreesToRadians(sweepDegrees)) + a;
+  const double endX = cx + radiusX * std::cos(b);
+  const double endY = cy + radiusY * std::sin(b);
+  // Infinite radii or positions can leave NaN in the centre or the end too.
+  RequireNumbers("StrokeEllipseArc: Radii and angles must be numbers",
+                 {radiusX, radiusY, startDegrees, sweepDegrees, cx, cy, endX, endY});
   switch (state.regionState) {
     case NoRegion: RenderArc(cx, cy, radiusX, radiusY, startDegrees, sweepDegrees); break;
     case RegionStarted:
@@ -357,12 +375,14 @@ void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, doubl
       break;
     default: FatalError("Region segments must be contiguous");
   }
-  double b = DegreesToRadians(sweepDegrees) + a;
-  state.penX = cx + radiusX * std::cos(b);
-  state.penY = cy + radiusY * std::sin(b);
+  state.penX = endX;
+  state.penY = endY;
 }
 
 void StrokeArc(double radius, double startDegrees, double sweepDegrees) {
+  LibraryAccess library;
+  RequireGraphics();
+  RequireNumbers("StrokeArc: Radius and angles must be numbers", {radius, startDegrees, sweepDegrees});
   StrokeEllipseArc(radius, radius, startDegrees, sweepDegrees);
 }
 

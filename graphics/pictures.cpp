@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/graphics_state.h"
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 #include "vx/graphics.h"
 #include "vx/support.h"
 

@@ -1,7 +1,7 @@
 // Internal steps of the lines and regions.
 #pragma once
 
-#include "platform/raster/rect.h"
+#include "raster/rect.h"
 
 namespace graphics {
 

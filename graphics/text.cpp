@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "graphics/graphics_state.h"
-#include "platform/raster/mask.h"
+#include "raster/mask.h"
 #include "vx/graphics.h"
 #include "vx/support.h"
 

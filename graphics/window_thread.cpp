@@ -2,6 +2,8 @@
 // fitted to the desktop, placement above the console, the message loop.
 #include "graphics/window_thread.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <system_error>
 
@@ -107,8 +109,9 @@ bool CreateGraphicsWindow() {
     scale = std::min(scale, availableHeight / state.windowHeightInches);
   }
   state.pixelsPerInchX = state.pixelsPerInchY = kNominalResolution * scale;
-  int width = RoundBiased(state.windowWidthInches * state.pixelsPerInchX);
-  int height = RoundBiased(state.windowHeightInches * state.pixelsPerInchY);
+  // A size of less than a pixel still gets one.
+  int width = std::max(1, RoundBiased(state.windowWidthInches * state.pixelsPerInchX));
+  int height = std::max(1, RoundBiased(state.windowHeightInches * state.pixelsPerInchY));
 
   platform::WindowCreation creation;
   state.windowTitle = "Graphics Window";
@@ -245,6 +248,9 @@ void InitGraphics() {
 
 void RequestWindowSize(double widthInches, double heightInches) {
   LibraryAccess library;
+  // Written so that NaN is refused too.
+  if (!(widthInches > 0 && heightInches > 0 && std::isfinite(widthInches) && std::isfinite(heightInches)))
+    FatalError("RequestWindowSize: Width and height must be positive numbers of inches");
   GraphicsState& state = State();
   if (state.graphicsInitialized.load()) return;
   state.windowWidthInches = widthInches;

@@ -11,6 +11,7 @@
 #include "platform/console_control.h"
 #include "platform/console_reads.h"
 #include "platform/debug_output.h"
+#include "platform/interrupted_file.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
 
@@ -36,6 +37,8 @@ void ShowSetUpFailure(const char* text, platform::MessageBoxIcon icon) {
 
 // Runs on the control event thread; the process ends after it returns.
 void ConsoleControlHandler(platform::ConsoleControlEvent) {
+  // A partial output must not pass for a whole one.
+  platform::RemoveInterruptedFile();
   // The person asked the program to end: a box of the clean-up (a tear-down
   // that found the window thread held by an open box) must not stop that.
   platform::EndingTheProgram ending;

@@ -13,16 +13,16 @@
 
 #include "bitstream/bit_state.h"
 #include "bitstream/read_block.h"
-#include "huffman/block_writer.h"
 #include "huffman/code_packer.h"
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
 #include "huffman/file_descriptor.h"
 #include "huffman/limits.h"
-#include "huffman/parallel_encoder.h"
-#include "huffman/parallel_limits.h"
-#include "huffman/worker_pool.h"
+#include "huffman/parallel/parallel_encoder.h"
+#include "huffman/parallel/parallel_limits.h"
+#include "huffman/parallel/piece_writer.h"
+#include "huffman/parallel/worker_pool.h"
 #include "platform/files.h"
 #include "vx/support.h"
 
@@ -177,121 +177,151 @@ EndBytes WithEndCode(const EncodeResult& encoded, const CodeWord& end) {
   return tail;
 }
 
-}  // namespace
-
-void Encoding::compress(ibitstream& input, obitstream& output) {
-  int64_t length = LengthOf(input);
-  if (length >= 0 && static_cast<uint64_t>(length) >= kInputLimit) {
-    FatalError(InputTooLargeMessage("Compression failed."));
-  }
+// The pool for compressing on many threads, or none: the threads read the
+// file itself at their own offsets, so it must have a descriptor and a
+// length, and be large enough to pay for them.
+std::unique_ptr<WorkerPool> PoolForCompressing(ibitstream& input, int fd, int64_t length) {
   int threads = CodecThreads();
-  // The threads read the file itself, each at its own offsets.
-  int fd = DescriptorOf(input.rdbuf());
   bool parallel = threads > 1 && fd >= 0 && length >= 0 &&
                   static_cast<uint64_t>(length) >= kParallelCompressFrom && input.good();
-  std::unique_ptr<WorkerPool> pool;
-  if (parallel) {
-    pool = std::make_unique<WorkerPool>(threads);
-    for (int s = 0; s < NUM_SYMBOLS; s++) frequencies[s] = 0;
-    if (input.tie() != nullptr) input.tie()->flush();
-    uint64_t counts[256] = {};
-    CountResult counted =
-        CountInParallel(FileAt(fd), static_cast<uint64_t>(length), *pool, counts, kInputLimit);
-    if (counted.tooLong) FatalError(InputTooLargeMessage("Encoding failed."));
-    if (counted.readFailed) {
-      input.setstate(std::ios::badbit);
-      CannotReadInputFile();
+  return parallel ? std::make_unique<WorkerPool>(threads) : nullptr;
+}
+
+// The byte counts of the file, counted on the pool's threads; the stream is
+// left as reading it to its end leaves it.
+void CountOnThreads(ibitstream& input, int fd, int64_t length, WorkerPool& pool, uint64_t counts[256]) {
+  if (input.tie() != nullptr) input.tie()->flush();
+  CountResult counted = CountInParallel(FileAt(fd), static_cast<uint64_t>(length), pool, counts, kInputLimit);
+  if (counted.tooLong) FatalError(InputTooLargeMessage("Encoding failed."));
+  if (counted.readFailed) {
+    input.setstate(std::ios::badbit);
+    CannotReadInputFile();
+  }
+  input.setstate(std::ios::eofbit | std::ios::failbit);
+}
+
+// The second pass on the pool's threads, each reading its slices of the
+// file; returns the bytes read. The streams are left as the single-threaded
+// way leaves them.
+uint64_t EncodeOnThreads(ibitstream& input, obitstream& output, const CodeTable& table, uint64_t inputLength,
+                         int fd, WorkerPool& pool) {
+  output.flush();
+  PieceWriter writer(output.rdbuf());
+  ParallelEncoder encoder(table, pool);
+  EncodeResult encoded = encoder.encode(FileAt(fd), inputLength, [&writer](std::vector<Piece> pieces) {
+    writer.submit(std::move(pieces));
+    if (writer.failed()) {
+      writer.finish();
+      CannotWriteCompressedFile();
     }
-    input.setstate(std::ios::eofbit | std::ios::failbit);
+  });
+  const bool readFailed = encoded.readFailed;
+  // The stream stands where reading it to the end leaves it: its position
+  // tells the bytes read (the threads read the file beside it).
+  input.rdbuf()->pubseekpos(static_cast<std::streamoff>(encoded.bytesRead), std::ios::in);
+  input.setstate(readFailed ? std::ios::eofbit | std::ios::failbit | std::ios::badbit
+                            : std::ios::eofbit | std::ios::failbit);
+  EndBytes tail{};
+  if (encoded.complete && !readFailed) {
+    tail = WithEndCode(encoded, table.end);
+  } else {
+    // The file changed since it was counted, or a read failed: what is
+    // encoded stays in the file, as with writebit.
+    tail.partialBits = encoded.count;
+    if (encoded.count > 0) tail.bytes[tail.length++] = static_cast<unsigned char>(encoded.bits);
+  }
+  if (tail.length > 0) writer.submit({{tail.bytes, tail.length}});
+  if (!writer.finish()) CannotWriteCompressedFile();
+  if (encoded.bytesOut + tail.length > 0) {
+    unsigned char lastByte = tail.length > 0 ? tail.bytes[tail.length - 1] : encoded.lastByte;
+    BitStreamAccess::set(
+        output, {tail.partialBits > 0 ? static_cast<int>(tail.partialBits) : 8, lastByte, output.tellp()});
+  }
+  if (!encoded.complete) {
+    output.flush();
+    NoBitpatternFor(encoded.badByte);
+  }
+  if (readFailed) {
+    output.flush();
+    CannotReadInputFile();
+  }
+  return encoded.bytesRead;
+}
+
+// The second pass on this thread, block by block from the stream, and the
+// end code; returns the bytes read.
+uint64_t EncodeInBlocks(ibitstream& input, obitstream& output, const CodeTable& table, uint64_t inputLength) {
+  BlockWriter blocks(output.rdbuf(), CodeWriter::kBlockSize);
+  CodeWriter writer(output, blocks);
+  std::vector<unsigned char> block(kReadBlockSize);
+  uint64_t bytesRead = 0;
+  bool readable = input.good();
+  while (readable) {
+    std::streamsize got = ReadBlock(input, block.data(), kReadBlockSize);
+    if (got <= 0) break;
+    size_t blockLength = static_cast<size_t>(got);
+    bytesRead += blockLength;
+    size_t encoded = writer.encode(block.data(), blockLength, table);
+    if (encoded < blockLength) {
+      // The file changed since it was counted: what is encoded stays in
+      // the file, as with writebit.
+      writer.finish();
+      output.flush();
+      NoBitpatternFor(block[encoded]);
+    }
+    if (bytesRead > inputLength) break;  // a file that grows: no need to read it all
+  }
+  if (input.bad()) {
+    // What was encoded before the error stays in the file.
+    writer.finish();
+    output.flush();
+    CannotReadInputFile();
+  }
+  input.setstate(std::ios::eofbit | std::ios::failbit);
+  writer.put(table.end);
+  writer.finish();
+  return bytesRead;
+}
+
+}  // namespace
+
+bool ReachesTheInputLimit(ibitstream& input) {
+  int64_t length = LengthOf(input);
+  return length >= 0 && static_cast<uint64_t>(length) >= kInputLimit;
+}
+
+void Encoding::compress(ibitstream& input, obitstream& output) {
+  if (ReachesTheInputLimit(input)) FatalError(InputTooLargeMessage("Compression failed."));
+  const int64_t length = LengthOf(input);
+  const int fd = DescriptorOf(input.rdbuf());
+  std::unique_ptr<WorkerPool> pool = PoolForCompressing(input, fd, length);
+
+  // The first pass: the counts, the code, and the table.
+  if (pool != nullptr) {
+    uint64_t counts[256] = {};
+    CountOnThreads(input, fd, length, *pool, counts);
     for (int v = 0; v < 256; v++) frequencies[v] = static_cast<int>(counts[v]);
     frequencies[END_SYMBOL] = 1;
-    buildEncoding();
   } else {
     countFrequencies(input);
     if (input.bad()) CannotReadInputFile();
-    buildEncoding();
   }
+  buildEncoding();
   writeEncodingTable(output);
   input.rewind();
 
-  CodeTable table(bitpatterns, frequencies);
-  uint64_t inputLength = 0, bytesRead = 0;
+  // The second pass: the codes of every byte, then the end code.
+  const CodeTable table(bitpatterns, frequencies);
+  uint64_t inputLength = 0;
   for (int v = 0; v < 256; v++) inputLength += static_cast<uint64_t>(frequencies[v]);
-  bool bulk = std::max(table.longest, table.end.length) <= CodePacker::kLongestCode;
+  const bool bulk = std::max(table.longest, table.end.length) <= CodePacker::kLongestCode;
+  uint64_t bytesRead = 0;
   if (!bulk || ContinuesAByteInProgress(output)) {
     bytesRead = WriteCodesBitByBit(input, output, bitpatterns, inputLength);
-  } else if (parallel && input.good()) {
-    output.flush();
-    PieceWriter writer(output.rdbuf());
-    ParallelEncoder encoder(table, *pool);
-    EncodeResult encoded = encoder.encode(FileAt(fd), inputLength, [&writer](std::vector<Piece> pieces) {
-      writer.submit(std::move(pieces));
-      if (writer.failed()) {
-        writer.finish();
-        CannotWriteCompressedFile();
-      }
-    });
-    bytesRead = encoded.bytesRead;
-    bool readFailed = encoded.readFailed;
-    // The stream stands where reading it to the end leaves it: its position
-    // tells the bytes read (the threads read the file beside it).
-    input.rdbuf()->pubseekpos(static_cast<std::streamoff>(bytesRead), std::ios::in);
-    input.setstate(readFailed ? std::ios::eofbit | std::ios::failbit | std::ios::badbit
-                              : std::ios::eofbit | std::ios::failbit);
-    EndBytes tail{};
-    if (encoded.complete && !readFailed) {
-      tail = WithEndCode(encoded, table.end);
-    } else {
-      // The file changed since it was counted, or a read failed: what is
-      // encoded stays in the file, as with writebit.
-      tail.partialBits = encoded.count;
-      if (encoded.count > 0) tail.bytes[tail.length++] = static_cast<unsigned char>(encoded.bits);
-    }
-    if (tail.length > 0) writer.submit({{tail.bytes, tail.length}});
-    if (!writer.finish()) CannotWriteCompressedFile();
-    uint64_t written = encoded.bytesOut + tail.length;
-    if (written > 0) {
-      unsigned char lastByte = tail.length > 0 ? tail.bytes[tail.length - 1] : encoded.lastByte;
-      BitStreamAccess::set(
-          output, {tail.partialBits > 0 ? static_cast<int>(tail.partialBits) : 8, lastByte, output.tellp()});
-    }
-    if (!encoded.complete) {
-      output.flush();
-      NoBitpatternFor(encoded.badByte);
-    }
-    if (readFailed) {
-      output.flush();
-      CannotReadInputFile();
-    }
+  } else if (pool != nullptr && input.good()) {
+    bytesRead = EncodeOnThreads(input, output, table, inputLength, fd, *pool);
   } else {
-    BlockWriter blocks(output.rdbuf(), CodeWriter::kBlockSize);
-    CodeWriter writer(output, blocks);
-    std::vector<unsigned char> block(kReadBlockSize);
-    bool readable = input.good();
-    while (readable) {
-      std::streamsize got = ReadBlock(input, block.data(), kReadBlockSize);
-      if (got <= 0) break;
-      size_t blockLength = static_cast<size_t>(got);
-      bytesRead += blockLength;
-      size_t encoded = writer.encode(block.data(), blockLength, table);
-      if (encoded < blockLength) {
-        // The file changed since it was counted: what is encoded stays in
-        // the file, as with writebit.
-        writer.finish();
-        output.flush();
-        NoBitpatternFor(block[encoded]);
-      }
-      if (bytesRead > inputLength) break;  // a file that grows: no need to read it all
-    }
-    if (input.bad()) {
-      // What was encoded before the error stays in the file.
-      writer.finish();
-      output.flush();
-      CannotReadInputFile();
-    }
-    input.setstate(std::ios::eofbit | std::ios::failbit);
-    writer.put(table.end);
-    writer.finish();
+    bytesRead = EncodeInBlocks(input, output, table, inputLength);
   }
 
   output.flush();

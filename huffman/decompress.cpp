@@ -17,14 +17,14 @@
 
 #include "bitstream/bit_state.h"
 #include "bitstream/read_block.h"
-#include "huffman/block_writer.h"
 #include "huffman/codec_threads.h"
 #include "huffman/decode_tables.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
-#include "huffman/parallel_decoder.h"
-#include "huffman/parallel_limits.h"
-#include "huffman/worker_pool.h"
+#include "huffman/parallel/parallel_decoder.h"
+#include "huffman/parallel/parallel_limits.h"
+#include "huffman/parallel/piece_writer.h"
+#include "huffman/parallel/worker_pool.h"
 #include "vx/support.h"
 
 namespace {

@@ -14,4 +14,10 @@ inline std::string InputTooLargeMessage(const std::string& failure) {
   return failure + " The input file holds 2147483647 bytes or more; the limit is 2147483646 bytes.";
 }
 
+class ibitstream;
+
+// True if `input` is a file whose length, known beforehand, reaches the
+// limit: compression refuses it before it reads a byte.
+bool ReachesTheInputLimit(ibitstream& input);
+
 constexpr std::streamsize kCountBlockSize = 64 * 1024;

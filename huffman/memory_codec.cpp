@@ -10,10 +10,10 @@
 #include "huffman/decode_tables.h"
 #include "huffman/encoding.h"
 #include "huffman/limits.h"
-#include "huffman/parallel_decoder.h"
-#include "huffman/parallel_encoder.h"
-#include "huffman/parallel_limits.h"
-#include "huffman/worker_pool.h"
+#include "huffman/parallel/parallel_decoder.h"
+#include "huffman/parallel/parallel_encoder.h"
+#include "huffman/parallel/parallel_limits.h"
+#include "huffman/parallel/worker_pool.h"
 #include "vx/support.h"
 
 namespace {

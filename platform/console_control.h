@@ -1,5 +1,7 @@
 // Console control events: Ctrl+C (SIGINT), Ctrl+Break (SIGQUIT), the
-// terminal going away (SIGHUP), log-off and shutdown (SIGTERM).
+// terminal or a reader going away (SIGHUP, SIGPIPE sent to the process),
+// log-off and shutdown (SIGTERM). A write into a pipe that no one reads
+// fails with EPIPE instead, and is reported as the failed write it is.
 //
 // The signals are blocked in every thread and taken with sigwait on a thread
 // of their own, so the handler is ordinary code: it may write output, take

@@ -77,4 +77,9 @@ std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offse
 std::optional<std::string> WriteFileReplacing(const std::string& path,
                                               const std::vector<std::uint8_t>& bytes);
 
+// From now on a write past the file size limit (ulimit -f) fails with
+// EFBIG, as a write to a full disk fails, instead of ending the process by
+// SIGXFSZ with no word. Nothing on Windows, which has no such limit.
+void FailWritesPastTheFileSizeLimit();
+
 }  // namespace platform

@@ -1,7 +1,7 @@
 // Fonts of the system: finding a face by name, its metrics in pixels, and
 // the glyphs of a text as a one-bit mask.
 //
-// Text is a byte string in code page 1252 (platform/windows1252.h): byte b
+// Text is a byte string in code page 1252 (text/windows1252.h): byte b
 // stands for the character Windows1252CodePoint(b), for drawing and
 // measuring alike. Glyphs are rendered monochrome and hinted, and a text is
 // measured with the very glyphs it is drawn with, so a measured width always

@@ -12,7 +12,7 @@
 // and the build's on-screen one (VX_WINDOW_BACKEND in CMake), which
 // UseSessionDisplay registers as a factory. OpenWindowBackend picks the
 // on-screen backend when it can open a display and falls back to the
-// off-screen one otherwise. platform/window.cpp is the one place that knows
+// off-screen one otherwise. platform/common/window.cpp is the one place that knows
 // which on-screen backends exist.
 //
 // Threads: unless a call says "any thread", it is made on the window thread.
@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster/bitmap.h"
-#include "platform/raster/rect.h"
+#include "raster/bitmap.h"
+#include "raster/rect.h"
 
 namespace platform {
 

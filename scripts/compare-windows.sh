@@ -72,7 +72,7 @@ export -f run_side compare_case
 echo "gathering the compactor's inputs from the Linux app and Huffman suites"
 kept="$work/kept"
 mkdir -p "$kept"
-for suite in app_tests huffman_tests; do
+for suite in compactor_tests huffman_tests; do
   for ((shard = 0; shard < jobs; shard++)); do
     VX_KEEP_TEST_INPUTS="$kept" GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
       "$linux/bin/$suite" > "$work/$suite-$shard.log" 2>&1 &
@@ -117,7 +117,7 @@ rm -rf "$kept"
 runs=$(find "$work/compactor" -mindepth 1 -maxdepth 1 -name 'run-*' | wc -l)
 files=$(find "$work/compactor" -mindepth 1 -maxdepth 1 -name 'file-*-compressed' | wc -l)
 if [ "$runs" -eq 0 ]; then
-  echo "no dialogues gathered from the app suite (see $linux/bin/app_tests)"
+  echo "no dialogues gathered from the app suite (see $linux/bin/compactor_tests)"
   exit 1
 fi
 find "$work/compactor" -mindepth 1 -maxdepth 1 -type d -print0 |
@@ -140,7 +140,7 @@ echo "compactor: $cases cases ($runs dialogues of the app suite, $files files of
 
 # ------------------------------------------------------------------ vxdraw
 # The text operations are those listed under "Text" in vxdraw's table.
-text_operations=$(sed -n '/\/\/ Text/,/\/\//p' tools/vxdraw/graphics_operations.cpp |
+text_operations=$(sed -n '/\/\/ Text/,/\/\//p' programs/vxdraw/graphics_operations.cpp |
   grep -o 'Bind("[A-Za-z]*"' | sed 's/Bind("//; s/"//' | paste -sd'|')
 [ -n "$text_operations" ] || { echo "cannot find vxdraw's text operations"; exit 1; }
 
@@ -148,7 +148,7 @@ text_operations=$(sed -n '/\/\/ Text/,/\/\//p' tools/vxdraw/graphics_operations.
 # picture fixtures of the tests and fuzz corpora. The graphics library reads
 # them from the folder "pictures" of the current folder.
 mkdir -p "$work/pictures"
-for file in examples/pictures/* tests/platform/pictures/* fuzz/corpus/picture/*; do
+for file in examples/pictures/* tests/pictures/samples/* fuzz/corpus/picture/*; do
   [ -e "$work/pictures/$(basename "$file")" ] || cp "$file" "$work/pictures/"
 done
 
@@ -217,11 +217,11 @@ for dir in "$work"/vxdraw/*/; do
     vx_failed=1
   fi
 done
-# The scenes of the tools' suite with a golden picture: the Windows build's
+# The scenes of vxdraw's suite with a golden picture: the Windows build's
 # picture is the golden one too.
 goldens=0
-for golden in tests/tools/golden/*.bmp; do
-  dir="$work/vxdraw/tests-tools-scripts-$(basename "$golden" .bmp)"
+for golden in tests/programs/vxdraw/golden/*.bmp; do
+  dir="$work/vxdraw/tests-programs-vxdraw-scripts-$(basename "$golden" .bmp)"
   [ -f "$dir/windows/files/out.bmp" ] || continue
   goldens=$((goldens + 1))
   if ! cmp -s "$golden" "$dir/windows/files/out.bmp"; then

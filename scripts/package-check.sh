@@ -52,7 +52,7 @@ for p in "${brought[@]}"; do
 done
 
 work=$(mktemp -d)
-cp tests/tools/installed_package/CMakeLists.txt tests/tools/installed_package/hello.cpp "$work"
+cp tests/packaging/installed_package/CMakeLists.txt tests/packaging/installed_package/hello.cpp "$work"
 expect_hello() {
   local out
   out=$(echo World | setsid -w "$1")

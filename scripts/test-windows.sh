@@ -90,7 +90,7 @@ unset DISPLAY
 stop_xvfb
 echo "== the zip against programs built outside the tree"
 start_wine
-tests/tools/installed_package/check_windows_zip.sh build-windows
+tests/packaging/installed_package/check_windows_zip.sh build-windows
 echo "== compactor and vxdraw under Wine against the Linux build"
 VX_TEST_JOBS=$jobs scripts/compare-windows.sh build build-windows
 stop_wine

@@ -1,9 +1,11 @@
 // Drawing touches only memory and a flush repaints only what changed:
 // figures for many short lines, an idle refresh round trip to the window
-// thread, and a large patterned fill, all on the off-screen window.
+// thread, a large patterned fill and a large colour table, all on the
+// off-screen window.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "host/graphics_link.h"
 #include "vx/graphics.h"
@@ -45,6 +47,22 @@ void BM_FilledRegionFiveByThreeHalfDensity(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FilledRegionFiveByThreeHalfDensity)->Unit(benchmark::kMicrosecond);
+
+// 100 000 colours of new names, each then used: the table grows to that
+// size, and each lookup stays as quick as in a table of fourteen.
+void BM_HundredThousandColourNames(benchmark::State& state) {
+  int round = 0;
+  for (auto _ : state) {
+    const std::string prefix = "Colour " + std::to_string(round++) + " ";
+    for (int i = 0; i < 100000; ++i) {
+      const std::string name = prefix + std::to_string(i);
+      DefineColor(name, 0.5, 0.25, i % 2);
+      UseColor(name);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_HundredThousandColourNames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

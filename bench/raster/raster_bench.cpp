@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/bitmap_file.h"
-#include "platform/raster/drawing_context.h"
-#include "platform/raster/rect_set.h"
+#include "pictures/bitmap_file.h"
+#include "raster/drawing_context.h"
+#include "raster/rect_set.h"
 
 namespace {
 

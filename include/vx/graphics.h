@@ -57,9 +57,14 @@ void InitGraphics();
 /// before the first InitGraphics; later calls change nothing.
 ///
 /// A drawing larger than the desktop keeps its size in inches and gets fewer
-/// pixels per inch, so that the window fits.
+/// pixels per inch, so that the window fits; one smaller than a pixel gets
+/// one pixel.
 /// @param widthInches the drawing's width in inches (default 7).
 /// @param heightInches the drawing's height in inches (default 4).
+/// @par Fatal errors
+/// - "RequestWindowSize: Width and height must be positive numbers of
+///   inches" for a size of 0, a negative, infinite or NaN one (before or
+///   after InitGraphics).
 void RequestWindowSize(double widthInches, double heightInches);
 
 /// Shows everything drawn so far in the window.
@@ -169,6 +174,7 @@ double DesktopHeightInches();
 /// @param y the new y, in inches from the drawing's bottom edge.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// - "PositionPen: Coordinates must be numbers" when x or y is NaN.
 void PositionPen(double x, double y);
 
 /// Draws a straight line from the current point, which moves to its end.
@@ -182,6 +188,8 @@ void PositionPen(double x, double y);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// - "StrokeLine: Lengths must be numbers" when dx or dy is NaN, or the
+///   line's end would be (an infinite length from an infinite position).
 void StrokeLine(double dx, double dy);
 
 /// Draws an arc of a circle that passes through the current point, which
@@ -197,6 +205,8 @@ void StrokeLine(double dx, double dy);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// - "StrokeArc: Radius and angles must be numbers" when one of them is
+///   NaN; an infinite radius ends it as in StrokeEllipseArc.
 void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 
 /// Draws an arc of an ellipse with axes along x and y that passes through
@@ -218,6 +228,10 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Region segments must be contiguous" inside a filled region after
 ///   PositionPen moved the pen away from the outline.
+/// - "StrokeEllipseArc: Radii and angles must be numbers" when one of them
+///   is NaN, or the centre or the end would be (an infinite radius or
+///   start angle). An infinite sweep runs whole turns and leaves the
+///   current point where it was.
 void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, double sweepDegrees);
 
 /// The current point's x.

@@ -3,7 +3,9 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display_lost.h"
 #include "platform/fonts.h"
 
 namespace platform::fltk {
@@ -55,6 +58,22 @@ void WakeForQueuedWork(void*) { RunQueuedFltkWork(); }
 
 }  // namespace
 
+namespace {
+
+// Xlib calls this when the connection to the display is gone and ends the
+// process once it returns: it ends the process itself, with a status and a
+// message of their own. The exit's own clean-up may touch the display again;
+// that second call ends the process at once.
+int EndWithTheDisplayLost(Display*) {
+  static std::atomic<bool> ending{false};
+  if (ending.exchange(true)) std::_Exit(kDisplayLostStatus);
+  std::fputs("Error: the display was lost\n", stderr);
+  std::fflush(stderr);
+  std::exit(kDisplayLostStatus);
+}
+
+}  // namespace
+
 bool OpenFltkDisplay() {
   std::call_once(displayOnce, [] {
     Display* opened = XOpenDisplay(nullptr);
@@ -64,6 +83,8 @@ bool OpenFltkDisplay() {
     KeepFontconfigOpenAtExit();
     Fl::lock();
     fl_open_display(opened);
+    // After FLTK's own handler, which would end with status 1.
+    XSetIOErrorHandler(EndWithTheDisplayLost);
     // FLTK's own chooser: the desktop one stops the awake callbacks while it
     // is open, and the window thread must keep answering.
     Fl::option(Fl::OPTION_FNFC_USES_GTK, false);

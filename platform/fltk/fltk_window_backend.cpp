@@ -4,7 +4,10 @@
 #include <atomic>
 #include <map>
 
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/picture_encoder.h"
+#include "pictures/png_encoder.h"
+#include "platform/common/window_message_queue.h"
 #include "platform/fltk/client_area.h"
 #include "platform/fltk/clipboard_image_owner.h"
 #include "platform/fltk/fltk_thread.h"
@@ -12,10 +15,8 @@
 #include "platform/fltk/message_dialog.h"
 #include "platform/fltk/window_cursor.h"
 #include "platform/fltk/window_frames.h"
-#include "platform/picture_encoder.h"
-#include "platform/raster/rect_set.h"
-#include "platform/window_message_queue.h"
-#include "platform/windows1252.h"
+#include "raster/rect_set.h"
+#include "text/windows1252.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>

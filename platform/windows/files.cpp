@@ -176,4 +176,6 @@ std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offse
   return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
+void FailWritesPastTheFileSizeLimit() {}
+
 }  // namespace platform

@@ -4,7 +4,7 @@
 //
 // All GDI work runs in one memory drawing context under one lock: a context
 // is not safe to share between threads, and the ink store (see
-// platform/glyph_ink_store.h) is shared by every font.
+// text/glyph_ink_store.h) is shared by every font.
 #include "platform/fonts.h"
 
 #include <windows.h>
@@ -15,9 +15,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/font_glyphs.h"
-#include "platform/glyph_ink_store.h"
-#include "platform/windows1252.h"
+#include "text/font_glyphs.h"
+#include "text/glyph_ink_store.h"
+#include "text/windows1252.h"
 
 namespace platform {
 

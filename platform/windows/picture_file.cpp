@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 
 namespace platform {
 

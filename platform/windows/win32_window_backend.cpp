@@ -16,12 +16,12 @@
 #include <set>
 #include <thread>
 
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
+#include "platform/common/window_message_queue.h"
 #include "platform/message_box.h"
-#include "platform/raster/rect_set.h"
-#include "platform/window_message_queue.h"
 #include "platform/windows/message_box_icons.h"
-#include "platform/windows1252.h"
+#include "raster/rect_set.h"
+#include "text/windows1252.h"
 
 namespace platform::win32 {
 namespace {

@@ -1,6 +1,6 @@
 #include "picture_formats.h"
 
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
 
@@ -9,7 +9,7 @@ std::string LibraryPictureFormatsMissing() {
     for (const char* name : {"grid.png", "block.jpg", "grid.gif"}) {
       platform::Picture picture;
       std::string reason;
-      const auto bytes = ReadFileBytes(SourceTree() / "tests/platform/pictures" / name);
+      const auto bytes = ReadFileBytes(SourceTree() / "tests/pictures/samples" / name);
       if (!platform::DecodePicture(bytes, picture, reason))
         return std::string("this build does not decode ") + name + ": " + reason;
     }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "tools/vxdraw/picture_output.h"
+#include "programs/vxdraw/picture_output.h"
 
 int GuideExample();
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
 

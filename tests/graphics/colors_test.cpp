@@ -66,6 +66,13 @@ TEST(Colors, NamesMatchIgnoringCaseAndKeepTheStoredSpelling) {
   EXPECT_EQ(ColourOfALine(), raster::Rgb::FromBytes(255, 0, 0));
   UseColor(std::string("dark gray\0ignored", 17));
   EXPECT_EQ(CurrentColorName(), "Dark Gray");
+  // Only A to Z have another case: other bytes, and blanks, tell names apart.
+  DefineColor("\xC4rger", 0, 0, 1);
+  DefineColor("\xE4rger", 0, 1, 0);
+  DefineColor("DarkGray", 1, 1, 0);
+  EXPECT_EQ(graphics::testing::ColorNames().size(), 17u);
+  UseColor("\xC4RGER");
+  EXPECT_EQ(CurrentColorName(), "\xC4rger");
 }
 
 TEST(Colors, RedefiningReplacesInPlaceAndChangesLaterDrawing) {

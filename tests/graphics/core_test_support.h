@@ -13,7 +13,7 @@
 #include "graphics/graphics_testing.h"
 #include "graphics/window_thread.h"
 #include "host/console_host.h"
-#include "platform/offscreen_window.h"
+#include "platform/offscreen/offscreen_window.h"
 #include "test_process.h"
 #include "vx/graphics.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/graphics_testing.h"
-#include "platform/offscreen_window.h"
+#include "platform/offscreen/offscreen_window.h"
 
 namespace {
 

@@ -59,11 +59,67 @@ TEST(StrokeLine, FarOutsideTheDrawingIsClippedWithoutHarm) {
   Start();
   PositionPen(1, 1);
   StrokeLine(1e300, -1e300);
-  StrokeLine(std::nan(""), 1);
   PositionPen(-1e12, 2);
   StrokeLine(2e12, 0);
   // The last line crosses the whole drawing on row 144.
   EXPECT_EQ(Surface().PixelAt(300, 144), raster::kBlack);
+}
+
+// NaN is no position, length, radius or angle: each drawing step refuses
+// it (as it would otherwise draw at column or row 0), and so a step that
+// would make NaN of infinities.
+TEST(Pen, NanCoordinatesEndTheProgram) {
+  coretest::UseThreadSafeDeathTests();
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    void (*step)(double);
+    const char* message;
+  } cases[] = {
+      {"PositionPen x", [](double v) { PositionPen(v, 1); }, "PositionPen: Coordinates must be numbers"},
+      {"PositionPen y", [](double v) { PositionPen(1, v); }, "PositionPen: Coordinates must be numbers"},
+      {"StrokeLine dx", [](double v) { StrokeLine(v, 0); }, "StrokeLine: Lengths must be numbers"},
+      {"StrokeLine dy", [](double v) { StrokeLine(0, v); }, "StrokeLine: Lengths must be numbers"},
+      {"StrokeLine infinities",
+       [](double) {
+         PositionPen(INFINITY, 1);
+         StrokeLine(-INFINITY, 0);
+       },
+       "StrokeLine: Lengths must be numbers"},
+      {"StrokeArc radius", [](double v) { StrokeArc(v, 0, 90); },
+       "StrokeArc: Radius and angles must be numbers"},
+      {"StrokeArc start", [](double v) { StrokeArc(1, v, 90); },
+       "StrokeArc: Radius and angles must be numbers"},
+      {"StrokeArc sweep", [](double v) { StrokeArc(1, 0, v); },
+       "StrokeArc: Radius and angles must be numbers"},
+      {"StrokeEllipseArc radius", [](double v) { StrokeEllipseArc(1, v, 0, 90); },
+       "StrokeEllipseArc: Radii and angles must be numbers"},
+      {"StrokeEllipseArc sweep", [](double v) { StrokeEllipseArc(1, 1, 0, v); },
+       "StrokeEllipseArc: Radii and angles must be numbers"},
+      {"StrokeArc of an infinite radius", [](double) { StrokeArc(INFINITY, 0, 90); },
+       "StrokeEllipseArc: Radii and angles must be numbers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          Start();
+          c.step(nan);
+        },
+        testing::ExitedWithCode(kFatalExitStatus), std::string("^Error: ") + c.message + "\n$");
+  }
+}
+
+// An endless sweep runs whole turns and leaves the pen where it started.
+TEST(StrokeArc, EndlessSweepLeavesThePenWhereItStarted) {
+  for (double sweep : {INFINITY, -INFINITY}) {
+    SCOPED_TRACE(sweep);
+    Start();
+    PositionPen(2, 1);
+    StrokeArc(1, 30, sweep);
+    EXPECT_NEAR(PenX(), 2, 1e-9);
+    EXPECT_NEAR(PenY(), 1, 1e-9);
+  }
 }
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "graphics_test_support.h"
 #include "picture_formats.h"
-#include "platform/pictures.h"
+#include "pictures/pictures.h"
 #include "test_files.h"
 #include "test_paths.h"
 #include "test_process.h"
@@ -24,7 +24,7 @@ using graphicstest::PixelsPerInchX;
 using graphicstest::PixelsPerInchY;
 using graphicstest::Snapshot;
 
-fs::path Fixture(const std::string& name) { return SourceTree() / "tests/platform/pictures" / name; }
+fs::path Fixture(const std::string& name) { return SourceTree() / "tests/pictures/samples" / name; }
 
 // Each test runs in a fresh folder of its own with a "pictures" folder in
 // it. The child processes of death tests inherit the folder through the

@@ -36,8 +36,7 @@ class PictureFolder {
   PictureFolder() : old_(fs::current_path()) {
     dir_ = FreshTestFolder("graphics_threads");
     fs::create_directories(dir_ / "pictures");
-    fs::copy_file(SourceTree() / "tests/platform/pictures" / GridPicture(),
-                  dir_ / "pictures" / GridPicture());
+    fs::copy_file(SourceTree() / "tests/pictures/samples" / GridPicture(), dir_ / "pictures" / GridPicture());
     fs::current_path(dir_);
   }
   ~PictureFolder() {

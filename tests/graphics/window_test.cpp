@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "core_test_support.h"
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/picture_encoder.h"
 #include "platform/console_reads.h"
-#include "platform/picture_encoder.h"
 #include "test_files.h"
 
 using coretest::Start;
@@ -83,6 +84,24 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WindowSize,
                                   "_" + std::to_string(static_cast<int>(c.widthInches)) + "by" +
                                   std::to_string(static_cast<int>(c.heightInches)) + "inches";
                          });
+
+// A size that is no positive number of inches is refused; a positive one
+// of less than a pixel still gets a pixel.
+TEST(WindowSizeRequest, RefusesSizesThatAreNotPositiveNumbers) {
+  coretest::UseThreadSafeDeathTests();
+  const double sizes[][2] = {
+      {0, 4},        {7, 0},         {-3, 4},       {7, -0.5}, {std::nan(""), 4}, {7, std::nan("")},
+      {INFINITY, 4}, {7, -INFINITY}, {-INFINITY, 4}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+    EXPECT_EXIT(RequestWindowSize(size[0], size[1]), testing::ExitedWithCode(kFatalExitStatus),
+                "^Error: RequestWindowSize: Width and height must be positive numbers of inches\n$");
+  }
+  Start(0.001, 1e-300);
+  EXPECT_EQ(Surface().width(), 1);
+  EXPECT_EQ(Surface().height(), 1);
+  EXPECT_DOUBLE_EQ(DrawingWidth(), 0.001);
+}
 
 TEST(Placement, PutsTheWindowAboveTheConsoleAndKeepsBothOnTheScreen) {
   using platform::ScreenBox;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
-#include "platform/windows1252.h"
+#include "text/windows1252.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The probe program of the window tests (tests/window/window_probe.cpp) as a
+// The probe program of the window tests (tests/platform/window_probe.cpp) as a
 // running child process on Windows, for the tests that work its window from
 // outside: started with $VX_PROBE_MODE, its standard input and output on
 // pipes (or on a console of its own), its windows found by class and title.

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
 #include "probe_program.h"
 #include "typed_keys.h"
 #include "windows_picture_check.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bitmap_file.h"
+#include "pictures/bitmap_file.h"
 #include "platform/message_box.h"
 #include "platform/windows/win32_window_backend.h"
 #include "typed_keys.h"

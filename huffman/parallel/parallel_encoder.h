@@ -1,0 +1,70 @@
+// ParallelEncoder: the two passes of compression on many threads, each
+// thread reading its own slices of the input at their offsets. The count
+// pass sums histograms of slices of the input, handed out to the threads as
+// they come free. The encode pass takes the input in batches of slices, a
+// few per thread: a slice's histogram and the code
+// lengths give the exact number of bits it produces, so every slice knows
+// its bit offset before any bit is written, and each thread packs its slice
+// straight into a buffer of its own at that offset's position within a
+// byte. The byte where two slices meet is joined in order, and one writer
+// takes the buffers to the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "huffman/code_packer.h"
+#include "huffman/parallel/piece_writer.h"
+
+class WorkerPool;
+
+// Input bytes per slice, and slices per thread in a batch of the encode
+// pass: several small slices per thread, handed out as threads come free,
+// so that a thread the system holds back delays a batch only a little.
+constexpr size_t kSliceBytes = 128 * 1024;
+constexpr size_t kSlicesPerThread = 4;
+
+// Reads up to `length` bytes from `offset` on into `to`: fewer only at the
+// end of the input; -1 at a read error. Called on many threads at once.
+using OffsetSource = std::function<long(uint64_t offset, unsigned char* to, size_t length)>;
+
+struct CountResult {
+  uint64_t bytes = 0;       // bytes counted
+  bool tooLong = false;     // `limit` bytes or more
+  bool readFailed = false;  // counted up to the first slice that failed
+};
+
+// Adds the byte counts of the input to `counts`: the `expected` bytes the
+// input held when it was opened, and whatever follows them.
+CountResult CountInParallel(const OffsetSource& source, uint64_t expected, WorkerPool& pool,
+                            uint64_t counts[256], uint64_t limit);
+
+struct EncodeResult {
+  bool complete = true;  // false: a byte without a code was met
+  unsigned char badByte = 0;
+  // The byte in progress after the last code (count bits in `bits`), and the
+  // last byte handed to the sink.
+  uint64_t bits = 0;
+  unsigned count = 0;
+  unsigned char lastByte = 0;
+  uint64_t bytesOut = 0;    // bytes handed to the sink
+  uint64_t bytesRead = 0;   // input bytes read, one more if the input grew past `length`
+  bool readFailed = false;  // stopped at a slice that could not be read
+};
+
+class ParallelEncoder {
+ public:
+  ParallelEncoder(const CodeTable& codes, WorkerPool& workers) : table(codes), pool(workers) {}
+
+  // Encodes the first `length` bytes of the input, up to a byte without a
+  // code or a read error, starting on a fresh byte. The sink gets the whole
+  // bytes; the byte in progress is left in the result, for the end code.
+  EncodeResult encode(const OffsetSource& source, uint64_t length, const PieceSink& sink);
+
+ private:
+  struct Batches;  // the state of one encode pass
+
+  const CodeTable& table;
+  WorkerPool& pool;
+};

@@ -1,5 +1,0 @@
-if(WIN32)
-  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/console_control.cpp)
-else()
-  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/console_control.cpp)
-endif()

@@ -1,5 +1,0 @@
-if(WIN32)
-  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/debug_output.cpp)
-else()
-  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/debug_output.cpp)
-endif()

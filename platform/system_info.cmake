@@ -1,5 +1,0 @@
-if(WIN32)
-  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows/system_info.cpp)
-else()
-  target_sources(vx_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/system_info.cpp)
-endif()

@@ -1,0 +1,66 @@
+#include "programs/compactor/file_openers.h"
+
+#include <iostream>
+
+#include "platform/files.h"
+#include "vx/support.h"
+
+namespace {
+
+// The next answer to an opener's prompt. An empty answer once console input
+// has ended means nothing more will come: the opener gives up through
+// FatalError instead of prompting forever.
+std::string ReadFileName(const char* openerName) {
+  std::string answer = ReadLine();
+  if (answer.empty() && ConsoleInputEnded())
+    FatalError(std::string(openerName) + " failed. Console input ended before a file could be opened.");
+  return answer;
+}
+
+void RefuseName(const std::string& answer) {
+  std::cout << "Cannot open the file named \"" << answer << "\". Please try again." << std::endl;
+}
+
+// The prompt loop both openers share: ask, refuse the shared name (and what
+// `refused` adds), open, and ask again until the open succeeds.
+template <typename Stream, typename Refused>
+void OpenPrompting(const std::string& prompt, Stream& stream, std::string& sharedName, const char* openerName,
+                   Refused refused) {
+  for (;;) {
+    std::cout << prompt;
+    std::string answer = ReadFileName(openerName);
+    // A name holding a NUL would reach the system only up to it.
+    bool openable = answer.find('\0') == std::string::npos;
+    if (openable && answer != sharedName && !refused(answer)) {
+      stream.open(answer.c_str());
+      if (!stream.fail()) {
+        sharedName = answer;
+        return;
+      }
+    }
+    RefuseName(answer);
+    stream.clear();
+  }
+}
+
+}  // namespace
+
+void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedName) {
+  OpenPrompting(prompt, stream, sharedName, "OpenInputFile", [](const std::string&) { return false; });
+}
+
+void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName,
+                    const std::function<void()>& beforeCutting) {
+  // Checked before opening: the open would already have cut the file.
+  OpenPrompting(prompt, stream, sharedName, "OpenOutputFile", [&](const std::string& answer) {
+    if (platform::NameTheSameFile(sharedName, answer)) return true;
+    if (!beforeCutting) return false;
+    // Opened first without cutting it (created if missing, as the open
+    // would): an unopenable name is refused as before.
+    stream.std::ofstream::open(answer, std::ios::out | std::ios::app | std::ios::binary);
+    if (stream.fail()) return true;
+    stream.close();
+    beforeCutting();
+    return false;
+  });
+}

@@ -1,1 +1,0 @@
-vx_add_test(platform_window_tests ${CMAKE_CURRENT_LIST_DIR}/window_message_queue_test.cpp)

@@ -1,0 +1,244 @@
+// Runs of the compactor and FIFO partners on Linux: fork, exec, pipes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "compactor_run.h"
+#include "kept_inputs.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace compactor_test {
+
+namespace {
+
+std::string CompactorPath() { return BuiltProgram("compactor").string(); }
+
+// A run that outlives this is stuck at a prompt: it is killed and reported.
+constexpr auto kRunTimeLimit = std::chrono::seconds(120);
+
+}  // namespace
+
+std::string FifosUnavailable() { return ""; }
+std::string ReadFaultsUnavailable() { return ""; }
+std::string ThreadFaultsUnavailable() { return ""; }
+std::string FileSizeLimitsUnavailable() { return ""; }
+std::string MemoryFaultsUnavailable() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return "the sanitizers' allocator ends the program instead of refusing memory";
+#else
+  return "";
+#endif
+}
+
+RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
+  if (environment.empty()) sample_data::KeepCompactorRun(filesDir, answers);
+  return launch({}, answers, environment, RunControl{});
+}
+
+RunResult WorkFolder::runInterrupted(const std::string& answers, int signalNumber,
+                                     const std::function<bool()>& ready) const {
+  return launch({}, answers, {}, {signalNumber, &ready});
+}
+
+RunResult WorkFolder::runWithFileSizeLimit(const std::string& answers, long long fileSizeLimit) const {
+  RunControl control;
+  control.fileSizeLimit = fileSizeLimit;
+  return launch({}, answers, {}, control);
+}
+
+RunResult WorkFolder::command(const std::vector<std::string>& arguments, const std::string& input) const {
+  return launch(arguments, input, {}, RunControl{});
+}
+
+RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const std::string& answers,
+                             const std::vector<std::string>& environment, RunControl control) const {
+  const std::string program = CompactorPath();
+  std::vector<char*> argv{const_cast<char*>("setsid"), const_cast<char*>("-w"),
+                          const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const fs::path outFile = root / "stdout", errFile = root / "stderr";
+
+  int answerPipe[2];
+  if (pipe(answerPipe) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    // No controlling terminal (setsid), so a message box never waits on one.
+    signal(SIGPIPE, SIG_DFL);
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || chdir(filesDir.c_str()) != 0) _exit(127);
+    dup2(answerPipe[0], 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(answerPipe[0]);
+    close(answerPipe[1]);
+    close(out);
+    close(err);
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    if (control.fileSizeLimit >= 0) {
+      struct rlimit limit {};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(control.fileSizeLimit);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    execvp("setsid", argv.data());
+    _exit(127);
+  }
+
+  close(answerPipe[0]);
+  // The program may end before it has read every answer; that is no error here.
+  signal(SIGPIPE, SIG_IGN);
+  size_t written = 0;
+  while (written < answers.size()) {
+    ssize_t n = ::write(answerPipe[1], answers.data() + written, answers.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  // An interrupted run's input stays open: its end would end the run first.
+  const bool interrupting = control.ready != nullptr;
+  if (!interrupting) close(answerPipe[1]);
+
+  int waitStatus = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
+  for (;;) {
+    pid_t done = waitpid(child, &waitStatus, WNOHANG);
+    if (done == child) {
+      if (control.ready != nullptr) ADD_FAILURE() << "compactor ended before it was to be interrupted";
+      break;
+    }
+    if (control.ready != nullptr && (*control.ready)()) {
+      kill(child, control.signal);
+      control.ready = nullptr;
+    }
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(static_cast<pid_t>(child), SIGKILL);
+      waitpid(child, &waitStatus, 0);
+      ADD_FAILURE() << "compactor did not end within the time limit";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+
+  if (interrupting) close(answerPipe[1]);
+
+  RunResult result;
+  result.out = ReadWholeFile(outFile);
+  result.err = ReadWholeFile(errFile);
+  result.status = WIFEXITED(waitStatus)     ? WEXITSTATUS(waitStatus)
+                  : WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus)
+                                            : -1;
+  return result;
+}
+
+namespace {
+
+// The environment that preloads `injector` with its `settings`. The
+// sanitizers' run-times would refuse to start after a library that comes
+// before them; the injectors only forward to the C library.
+std::vector<std::string> Preloading(const char* injector, std::vector<std::string> settings) {
+  settings.insert(settings.begin(),
+                  {std::string("LD_PRELOAD=") + injector, "ASAN_OPTIONS=verify_asan_link_order=0"});
+  return settings;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadFaults(const WorkFolder& work, const std::vector<std::string>& names,
+                                    long long failAfter, long long resizeTo) {
+  std::string files;
+  for (const std::string& name : names) files += (files.empty() ? "" : ":") + work.path(name).string();
+  return Preloading(VX_READ_FAULT_SHIM,
+                    {"VX_READ_FAULT_FILES=" + files, "VX_READ_FAULT_AFTER=" + std::to_string(failAfter),
+                     "VX_READ_FAULT_RESIZE=" + std::to_string(resizeTo)});
+}
+
+std::vector<std::string> ThreadStartFaults(int starts) {
+  return Preloading(VX_THREAD_FAULT_SHIM, {"VX_THREAD_STARTS=" + std::to_string(starts)});
+}
+
+std::vector<std::string> MemoryFaults(long long failFrom) {
+  return Preloading(VX_MEMORY_FAULT_SHIM, {"VX_MEMORY_FAIL_FROM=" + std::to_string(failFrom)});
+}
+
+FifoWriter::FifoWriter(const WorkFolder& work, const std::string& name, const std::string& bytes,
+                       const std::string& beforeWriting, bool keepOpen) {
+  const fs::path fifo = work.path(name);
+  if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  const fs::path awaited = beforeWriting.empty() ? fs::path() : work.path(beforeWriting);
+  child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child != 0) return;
+  signal(SIGPIPE, SIG_DFL);
+  int fd = open(fifo.c_str(), O_WRONLY);
+  if (fd < 0) _exit(1);
+  if (!awaited.empty()) {
+    while (!fs::exists(awaited)) usleep(1000);
+    std::error_code ignored;
+    fs::remove_all(awaited.parent_path(), ignored);
+  }
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(1);
+    written += static_cast<size_t>(n);
+  }
+  while (keepOpen) pause();
+  _exit(0);
+}
+
+FifoWriter::~FifoWriter() {
+  kill(static_cast<pid_t>(child), SIGKILL);
+  waitpid(static_cast<pid_t>(child), nullptr, 0);
+}
+
+FifoReader::FifoReader(const WorkFolder& folder, const std::string& name, const std::string& copyName)
+    : work(folder), copy(copyName) {
+  const fs::path fifo = work.path(name);
+  const fs::path target = work.path(copy);
+  if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child != 0) return;
+  int in = open(fifo.c_str(), O_RDONLY);
+  int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0) _exit(1);
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(n == 0 ? 0 : 1);
+    if (::write(out, buffer, static_cast<size_t>(n)) != n) _exit(1);
+  }
+}
+
+FifoReader::~FifoReader() {
+  if (child <= 0) return;
+  kill(static_cast<pid_t>(child), SIGKILL);
+  waitpid(static_cast<pid_t>(child), nullptr, 0);
+}
+
+std::string FifoReader::received() {
+  if (child > 0) {
+    waitpid(static_cast<pid_t>(child), nullptr, 0);
+    child = -1;
+  }
+  return work.read(copy);
+}
+
+}  // namespace compactor_test
