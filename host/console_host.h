@@ -19,8 +19,9 @@ void PromptForExit();
 
 // The exit prompt at the process's exit (registered by the console set-up),
 // when the program ends through exit() before its own prompt and clean-up (a
-// fatal error, a usage error) on a console made for this process alone,
-// which would take the last message away with it at once; elsewhere nothing.
+// usage error, a fatal error whose box did not show) on a console made for
+// this process alone, which would take the last message away with it at
+// once; elsewhere nothing.
 void PromptForExitOnOwnConsole();
 
 // The clean-up, run by the entry after the exit prompt and by the console

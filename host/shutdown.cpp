@@ -10,6 +10,7 @@
 #include "host/host_start.h"
 #include "platform/console.h"
 #include "platform/console_reads.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ void PromptForExit() {
 }
 
 void PromptForExitOnOwnConsole() {
-  if (exitPromptShown || cleanupDone != 0 || !platform::ConsoleIsOwnAlone()) return;
+  // A message the person has closed a box on has been read: a fatal error's
+  // box then ends the program, as it does everywhere.
+  if (exitPromptShown || cleanupDone != 0 || platform::ABoxWasAnswered() || !platform::ConsoleIsOwnAlone())
+    return;
   PromptForExit();
 }
 

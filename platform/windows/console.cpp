@@ -168,35 +168,37 @@ void WriteConsoleTitle(std::string_view title) {
 
 namespace {
 
-// Rows are read and written a few at a time: the console takes at most
-// about 64 KB of cells in one call.
-SHORT RowsPerCall(SHORT width) { return static_cast<SHORT>(std::max(1, 12000 / std::max<int>(1, width))); }
-
-void SaveRowsBefore(const CONSOLE_SCREEN_BUFFER_INFO& info) {
-  const SHORT width = info.dwSize.X;
-  const SHORT rows = static_cast<SHORT>(info.dwCursorPosition.Y + 1);
-  rowsBefore.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), CHAR_INFO{});
-  rowsBeforeWidth = width;
-  for (SHORT top = 0; top < rows; top = static_cast<SHORT>(top + RowsPerCall(width))) {
-    const SHORT count = std::min<SHORT>(RowsPerCall(width), static_cast<SHORT>(rows - top));
-    SMALL_RECT area{0, top, static_cast<SHORT>(width - 1), static_cast<SHORT>(top + count - 1)};
-    ReadConsoleOutputW(Output(),
-                       rowsBefore.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width),
-                       COORD{width, count}, COORD{0, 0}, &area);
-  }
-}
-
-void RestoreRowsBefore() {
+// The saved rows, a few at a time (the console takes at most about 64 KB of
+// cells in one call): `copy` reads or writes the cells of `area` from or to
+// `cells`, a block `size` cells large.
+template <typename Copy>
+void ForEachRowBlock(Copy copy) {
   const SHORT width = rowsBeforeWidth;
   if (width == 0) return;
   const SHORT rows = static_cast<SHORT>(rowsBefore.size() / static_cast<std::size_t>(width));
-  for (SHORT top = 0; top < rows; top = static_cast<SHORT>(top + RowsPerCall(width))) {
-    const SHORT count = std::min<SHORT>(RowsPerCall(width), static_cast<SHORT>(rows - top));
+  const SHORT perCall = static_cast<SHORT>(std::max(1, 12000 / static_cast<int>(width)));
+  for (SHORT top = 0; top < rows; top = static_cast<SHORT>(top + perCall)) {
+    const SHORT count = std::min<SHORT>(perCall, static_cast<SHORT>(rows - top));
     SMALL_RECT area{0, top, static_cast<SHORT>(width - 1), static_cast<SHORT>(top + count - 1)};
-    WriteConsoleOutputW(Output(),
-                        rowsBefore.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width),
-                        COORD{width, count}, COORD{0, 0}, &area);
+    copy(rowsBefore.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width),
+         COORD{width, count}, &area);
   }
+}
+
+void SaveRowsBefore(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  rowsBeforeWidth = info.dwSize.X;
+  rowsBefore.assign(
+      static_cast<std::size_t>(info.dwSize.X) * static_cast<std::size_t>(info.dwCursorPosition.Y + 1),
+      CHAR_INFO{});
+  ForEachRowBlock([](CHAR_INFO* cells, COORD size, SMALL_RECT* area) {
+    ReadConsoleOutputW(Output(), cells, size, COORD{0, 0}, area);
+  });
+}
+
+void RestoreRowsBefore() {
+  ForEachRowBlock([](CHAR_INFO* cells, COORD size, SMALL_RECT* area) {
+    WriteConsoleOutputW(Output(), cells, size, COORD{0, 0}, area);
+  });
 }
 
 }  // namespace
