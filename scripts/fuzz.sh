@@ -75,7 +75,7 @@ usage() {
 }
 
 build() {
-  scripts/install-deps.sh
+  scripts/install-deps.sh fuzz
   CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVX_BUILD_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
   cmake --build "$out" -j"${BUILD_JOBS:-$(nproc)}" --target fuzz_targets

@@ -1,24 +1,53 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian packages of the named tiers, only those that are
+# missing: scripts/install-deps.sh [TIER...] (no TIER: all of them).
+#
+#   run      build and run the programs (scripts/run.sh installs only this)
+#   test     the test stages of the Linux builds: plain, ASan+UBSan, TSan, clang
+#   windows  the Windows build (mingw-w64) and its tests under Wine
+#   fuzz     the fuzz targets (clang with libFuzzer)
+#
+# The test command installs the tiers of the stages it runs; a full run
+# needs all four. Every tier but run includes run.
 set -euo pipefail
 
-packages=(
+run=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev googletest libbenchmark-dev
-  libfltk1.3-dev fluid libx11-dev libfreetype-dev libfontconfig-dev
+  libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev
-  fonts-liberation fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm
-  python3 gzip pigz zstd lz4   # lz4: a peer in bench/compare.sh
-  man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
-  clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64   # the Windows build and its tests
-  dpkg-dev   # dpkg-source: the Windows build's picture libraries from Debian's sources
-  lintian doxygen   # the Debian packages checked (scripts/lintian-check.sh); the HTML reference in libvx-dev
+  fonts-liberation   # the faces "Arial", "Times New Roman" and "Courier New" resolve to
 )
+test=(
+  libgtest-dev googletest libbenchmark-dev
+  fonts-dejavu-core fonts-dejavu-extra
+  xvfb xauth xdotool xclip imagemagick x11-utils openbox xterm   # the on-screen window's suites
+  python3 gzip pigz zstd lz4   # the documents' checks; lz4: a peer in bench/compare.sh
+  man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
+  lintian doxygen   # the Debian packages checked (scripts/lintian-check.sh); the HTML reference in libvx-dev
+  clang libclang-rt-14-dev   # the clang stage
+)
+windows=(
+  libgtest-dev googletest python3   # the Linux build the Windows run is compared with
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth
+  dpkg-dev   # dpkg-source: the Windows build's picture libraries from Debian's sources
+)
+fuzz=(clang libclang-rt-14-dev)
+
+tiers=("$@")
+[ ${#tiers[@]} -eq 0 ] && tiers=(run test windows fuzz)
+packages=()
+for tier in "${tiers[@]}"; do
+  case $tier in
+    run) packages+=("${run[@]}") ;;
+    test) packages+=("${run[@]}" "${test[@]}") ;;
+    windows) packages+=("${run[@]}" "${windows[@]}") ;;
+    fuzz) packages+=("${run[@]}" "${fuzz[@]}") ;;
+    *) echo "install-deps: no tier '$tier' (run, test, windows, fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

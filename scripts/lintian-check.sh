@@ -2,7 +2,7 @@
 # Makes the Debian packages and checks them with lintian at its default
 # level: any error or warning fails. scripts/lintian-check.sh [BUILD_DIR]
 # builds the packages' tree BUILD_DIR (default build-package; configured as
-# the README's packages are, when it is not there yet) and writes the
+# docs/packaging.md's packages are, when it is not there yet) and writes the
 # packages to a scratch folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."

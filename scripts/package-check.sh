@@ -3,9 +3,8 @@
 # them, takes away the libraries and tools the packages must bring
 # themselves, installs the packages with apt-get, builds the example program
 # against them with CMake and with pkg-config, and runs compactor and vxdraw
-# from the package. It removes packages, so run it only on a fresh machine:
-#
-#     ../shared/tools/fresh-machine.sh . /tmp/fresh "scripts/package-check.sh --disposable"
+# from the package. It removes packages, so run it only on a fresh machine
+# (a Debian 12 container or virtual machine that is thrown away after).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$(pwd)
@@ -23,7 +22,7 @@ quiet() {
 jobs=$(nproc); [ "$jobs" -le 6 ] || jobs=6
 
 step "install step and package build"
-scripts/install-deps.sh
+scripts/install-deps.sh test
 quiet cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_BUILD_DOCS=ON
 quiet cmake --build build-package -j"$jobs"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "huffman/byte_histogram.h"
@@ -81,19 +83,62 @@ CountResult CountInParallel(const OffsetSource& source, uint64_t expected, Worke
 namespace {
 
 struct Slice {
-  long length = 0;     // bytes read, -1 if the read failed
-  uint64_t bits = 0;   // bits this slice's bytes produce
-  unsigned shift = 0;  // bits of the byte it starts in that come before it
-  size_t encoded = 0;  // bytes of the slice encoded
-  std::vector<unsigned char> out;
+  long length = 0;            // bytes read, -1 if the read failed
+  size_t encoded = 0;         // bytes of the slice encoded
+  unsigned char badByte = 0;  // the byte it stopped at, if not all are encoded
+  uint64_t bits = 0;          // bits its codes take
+  unsigned shift = 0;         // bits of the byte it starts in that come before it
+  // Left uninitialised, so that only the pages the codes reach are touched;
+  // kept from batch to batch.
+  std::unique_ptr<unsigned char[]> out;
+  size_t room = 0;
   size_t outBytes = 0;  // bytes of out in use, the last one possibly partial
   unsigned endCount = 0;
+
+  // Room for at least `bytes`, the first `kept` of them kept.
+  void makeRoom(size_t bytes, size_t kept) {
+    if (room >= bytes) return;
+    size_t more = std::max(bytes, room + room / 2);
+    std::unique_ptr<unsigned char[]> larger(new unsigned char[more]);
+    if (kept > 0) std::memcpy(larger.get(), out.get(), kept);
+    out = std::move(larger);
+    room = more;
+  }
 };
+
+// Input bytes packed between two checks of a slice's output room; each adds
+// at most 8 bytes.
+constexpr size_t kPackChunk = 4096;
+
+// Moves the `bits` bits at `at` up by `shift` (1 to 7) bits, in place, first
+// bit lowest; the bytes they then take are returned. The byte after the bits
+// is written.
+size_t ShiftUp(unsigned char* at, uint64_t bits, unsigned shift) {
+  const size_t before = static_cast<size_t>((bits + 7) / 8);
+  const size_t after = static_cast<size_t>((bits + shift + 7) / 8);
+  at[before] = 0;  // the packer's scratch, or room
+  size_t b = after;
+  // From the top down, eight bytes at a time: each takes the high bits of
+  // the byte below it, which is moved after it.
+  for (; b >= 9; b -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at + b - 8, sizeof word);
+    word = word << shift | static_cast<uint64_t>(at[b - 9] >> (8 - shift));
+    std::memcpy(at + b - 8, &word, sizeof word);
+  }
+  for (; b > 1; b--) at[b - 1] = static_cast<unsigned char>(at[b - 1] << shift | at[b - 2] >> (8 - shift));
+  at[0] = static_cast<unsigned char>(at[0] << shift);
+  return after;
+}
 
 }  // namespace
 
-// The encode pass, batch by batch: one batch is packed while the next is
-// read and counted, in the same job, so that a job ends once per batch.
+// The encode pass, batch by batch, in one job per batch: a batch's slices
+// are packed, each from the first bit of its own buffer, while the batch
+// before, whose slices' bit counts are then known, is moved to its place
+// within the bytes, and the next batch is read; the batch moved into place
+// goes to the writer. Three batches of output are kept: the one being
+// written, the one moved into place, the one being packed.
 struct ParallelEncoder::Batches {
   Batches(const ParallelEncoder& encoder, const OffsetSource& input, uint64_t inputLength)
       : table(encoder.table),
@@ -102,30 +147,39 @@ struct ParallelEncoder::Batches {
         length(inputLength),
         slices(static_cast<size_t>(std::max(1, pool.size())) * kSlicesPerThread),
         batchBytes(uint64_t{slices} * kSliceBytes) {
-    for (int which = 0; which < 2; which++) {
-      sets[which].resize(slices);
-      inputs[which].resize(slices * kSliceBytes);
-    }
+    for (auto& set : sets) set.resize(slices);
+    for (auto& bytes : inputs) bytes.resize(slices * kSliceBytes);
   }
 
   EncodeResult encode(const PieceSink& sink) {
     PiecesInUse inUse(sink);
-    pool.run(slicesFrom(0), [this](int slice) { readAndCount(0, 0, slice); });
-    for (uint64_t start = 0; start < length; start += batchBytes) {
-      bool last = false;
-      const int usable = placeSlices(start, last);
+    pool.run(slicesFrom(0), [this](int slice) { read(0, 0, slice); });
+    int batch = 0;       // the batch packed in the next job
+    uint64_t start = 0;  // its first byte
+    int packs = slicesFrom(0);
+    int shifts = 0;  // slices of the batch before it, placed, to move into place
+    for (;;) {
       const uint64_t nextStart = start + batchBytes;
-      const int next = last ? 0 : slicesFrom(nextStart);
-      pool.run(usable + next, [this, usable, nextStart](int task) {
-        if (task < usable) {
-          pack(task);
+      const int reads = packs > 0 && !endsTheInput(batch, start) ? slicesFrom(nextStart) : 0;
+      pool.run(packs + shifts + reads, [this, batch, packs, shifts, nextStart](int task) {
+        if (task < packs) {
+          pack(batch, task);
+        } else if (task < packs + shifts) {
+          moveIntoPlace(batch - 1, task - packs);
         } else {
-          readAndCount(current ^ 1, nextStart, task - usable);
+          read(batch + 1, nextStart, task - packs - shifts);
         }
       });
-      sink(joinInOrder(usable));
-      if (!result.complete || last) break;
-      current ^= 1;
+      if (shifts > 0) {
+        sink(joinInOrder(batch - 1, shifts));
+        if (!result.complete) break;
+      }
+      if (packs == 0) break;
+      bool last = false;
+      shifts = place(batch, start, last);
+      packs = last ? 0 : reads;
+      batch++;
+      start = nextStart;
     }
     probeForMore();
     // An empty hand-over returns once the pieces before it are written, and
@@ -134,6 +188,11 @@ struct ParallelEncoder::Batches {
     result.bits = carry;
     result.count = carryBits;
     return result;
+  }
+
+  std::vector<Slice>& setOf(int batch) { return sets[batch % 3]; }
+  unsigned char* inputOf(int batch, int slice) {
+    return inputs[batch % 2].data() + static_cast<size_t>(slice) * kSliceBytes;
   }
 
   // Slices in the batch that starts at `start`.
@@ -146,73 +205,92 @@ struct ParallelEncoder::Batches {
     return static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - from));
   }
 
-  // Reads slice `slice` of the batch from `start` into set `which`, and the
-  // bits its bytes produce.
-  void readAndCount(int which, uint64_t start, int slice) {
-    Slice& s = sets[which][static_cast<size_t>(slice)];
-    const uint64_t from = start + uint64_t(slice) * kSliceBytes;
-    unsigned char* data = inputs[which].data() + static_cast<size_t>(slice) * kSliceBytes;
-    s.length = ReadSlice(source, from, data, wantedAt(from));
-    s.bits = 0;
-    if (s.length <= 0) return;
-    uint64_t histogram[256] = {};
-    AddHistogram(data, static_cast<size_t>(s.length), histogram);
-    for (int v = 0; v < 256; v++) s.bits += histogram[v] * table.codes[v].length;
+  // True if a slice of the batch could not be read or came short.
+  bool endsTheInput(int batch, uint64_t start) {
+    const int count = slicesFrom(start);
+    for (int slice = 0; slice < count; slice++) {
+      long got = setOf(batch)[static_cast<size_t>(slice)].length;
+      if (got < 0 || static_cast<size_t>(got) < wantedAt(start + uint64_t(slice) * kSliceBytes)) return true;
+    }
+    return false;
   }
 
-  // Gives each slice of the current batch, up to the first one that failed
-  // or came short, its place within its first byte and its output room;
-  // returns their number, `last` true if the input ends with them.
-  int placeSlices(uint64_t start, bool& last) {
+  // Reads slice `slice` of the batch that starts at `start`.
+  void read(int batch, uint64_t start, int slice) {
+    const uint64_t from = start + uint64_t(slice) * kSliceBytes;
+    setOf(batch)[static_cast<size_t>(slice)].length =
+        ReadSlice(source, from, inputOf(batch, slice), wantedAt(from));
+  }
+
+  // Packs a slice from the first bit of its buffer, up to a byte without a
+  // code; its bit count is what the packer gives.
+  void pack(int batch, int slice) {
+    Slice& s = setOf(batch)[static_cast<size_t>(slice)];
+    const unsigned char* data = inputOf(batch, slice);
+    const size_t bytes = s.length > 0 ? static_cast<size_t>(s.length) : 0;
+    size_t used = 0;
+    CodePacker packer(nullptr, 0, 0);
+    s.encoded = 0;
+    // Room for codes of up to 8 bits a byte at first (the packer stores up
+    // to 8 bytes past the codes).
+    s.makeRoom(bytes + 8 * kPackChunk + 16, 0);
+    while (s.encoded < bytes) {
+      const size_t chunk = std::min(kPackChunk, bytes - s.encoded);
+      s.makeRoom(used + 8 * chunk + 16, used);
+      packer.to = s.out.get() + used;
+      const size_t done = packer.encode(data + s.encoded, chunk, table);
+      used = static_cast<size_t>(packer.to - s.out.get());
+      s.encoded += done;
+      if (done < chunk) break;
+    }
+    if (packer.count > 0) s.out[used] = static_cast<unsigned char>(packer.bits);
+    if (s.encoded < bytes) s.badByte = data[s.encoded];
+    s.bits = uint64_t{used} * 8 + packer.count;
+  }
+
+  // Gives each slice of the batch, up to the first one that failed, came
+  // short or stopped at a byte without a code, its place within its first
+  // byte; returns their number, `last` true if the input ends with them.
+  int place(int batch, uint64_t start, bool& last) {
     const int count = slicesFrom(start);
     int usable = 0;
     bool ended = false;
-    unsigned shift = carryBits;
+    unsigned shift = carryAfterPlaced;
     for (; usable < count && !ended; usable++) {
-      Slice& s = sets[current][static_cast<size_t>(usable)];
+      Slice& s = setOf(batch)[static_cast<size_t>(usable)];
       if (s.length < 0) {
         result.readFailed = true;
         break;
       }
-      ended = static_cast<size_t>(s.length) < wantedAt(start + uint64_t(usable) * kSliceBytes);
+      ended = static_cast<size_t>(s.length) < wantedAt(start + uint64_t(usable) * kSliceBytes) ||
+              s.encoded < static_cast<size_t>(s.length);
       s.shift = shift;
-      s.outBytes = static_cast<size_t>((shift + s.bits + 7) / 8);
-      if (s.out.size() < s.outBytes + 16) s.out.resize(s.outBytes + 16);
       shift = static_cast<unsigned>((shift + s.bits) % 8);
     }
+    carryAfterPlaced = shift;
     last = ended || result.readFailed;
     return usable;
   }
 
-  // Packs slice `slice` of the current batch at its place within its first
-  // byte.
-  void pack(int slice) {
-    Slice& s = sets[current][static_cast<size_t>(slice)];
-    CodePacker packer(s.out.data(), 0, s.shift);
-    const unsigned char* data = inputs[current].data() + static_cast<size_t>(slice) * kSliceBytes;
-    s.encoded = packer.encode(data, static_cast<size_t>(s.length), table);
-    if (s.encoded < static_cast<size_t>(s.length)) {
-      // Stopped early: the bytes in use are those packed so far.
-      if (packer.count > 0) *packer.to = static_cast<unsigned char>(packer.bits);
-      s.outBytes = static_cast<size_t>(packer.to - s.out.data()) + (packer.count > 0 ? 1 : 0);
-      s.endCount = packer.count;
-    } else {
-      s.endCount = static_cast<unsigned>((s.shift + s.bits) % 8);
-    }
+  // Moves a placed slice's bits up to its place within its first byte.
+  void moveIntoPlace(int batch, int slice) {
+    Slice& s = setOf(batch)[static_cast<size_t>(slice)];
+    s.outBytes = s.shift == 0 ? static_cast<size_t>((s.bits + 7) / 8) : ShiftUp(s.out.get(), s.bits, s.shift);
+    s.endCount = static_cast<unsigned>((s.shift + s.bits) % 8);
   }
 
-  // The packed slices in order, each one's first byte joined with the bits
+  // The placed slices in order, each one's first byte joined with the bits
   // of the one before; the byte in progress after the last is carried.
-  std::vector<Piece> joinInOrder(int usable) {
+  std::vector<Piece> joinInOrder(int batch, int usable) {
     std::vector<Piece> pieces;
     for (int slice = 0; slice < usable; slice++) {
-      Slice& s = sets[current][static_cast<size_t>(slice)];
+      Slice& s = setOf(batch)[static_cast<size_t>(slice)];
       result.bytesRead += s.encoded;
       if (s.outBytes > 0) {
         s.out[0] |= static_cast<unsigned char>(carry);
         size_t whole = s.outBytes - (s.endCount > 0 ? 1 : 0);
         if (whole > 0) {
-          pieces.push_back({s.out.data(), whole});
+          pieces.push_back({s.out.get(), whole});
           result.bytesOut += whole;
           result.lastByte = s.out[whole - 1];
         }
@@ -221,7 +299,7 @@ struct ParallelEncoder::Batches {
       }
       if (s.encoded < static_cast<size_t>(s.length)) {
         result.complete = false;
-        result.badByte = inputs[current][static_cast<size_t>(slice) * kSliceBytes + s.encoded];
+        result.badByte = s.badByte;
         break;
       }
     }
@@ -243,11 +321,11 @@ struct ParallelEncoder::Batches {
   const uint64_t length;
   const size_t slices;  // per batch
   const uint64_t batchBytes;
-  std::vector<Slice> sets[2];            // the slices of two batches in turn
-  std::vector<unsigned char> inputs[2];  // their bytes
-  int current = 0;                       // the batch being packed
+  std::vector<Slice> sets[3];            // the slices of three batches in turn
+  std::vector<unsigned char> inputs[2];  // the bytes of two in turn
   EncodeResult result;
-  uint64_t carry = 0;  // the byte in progress
+  unsigned carryAfterPlaced = 0;  // the bits in the last byte of the slices placed so far
+  uint64_t carry = 0;             // the byte in progress after the slices joined so far
   unsigned carryBits = 0;
 };
 

@@ -2,12 +2,12 @@
 // thread reading its own slices of the input at their offsets. The count
 // pass sums histograms of slices of the input, handed out to the threads as
 // they come free. The encode pass takes the input in batches of slices, a
-// few per thread: a slice's histogram and the code
-// lengths give the exact number of bits it produces, so every slice knows
-// its bit offset before any bit is written, and each thread packs its slice
-// straight into a buffer of its own at that offset's position within a
-// byte. The byte where two slices meet is joined in order, and one writer
-// takes the buffers to the file.
+// few per thread: each thread packs a slice from the first bit of a buffer
+// of its own, which gives the exact number of bits it produces; once a
+// batch is packed every slice knows its bit offset, and in the next batch's
+// job each slice's bits are moved up to that offset's place within a byte.
+// The byte where two slices meet is joined in order, and one writer takes
+// the buffers to the file. No slice is counted twice.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's picture of vxdemo on a desktop as a person sees it: a
+# Makes docs/window.md's picture of vxdemo on a desktop as a person sees it: a
 # private Xvfb with openbox (the window tests' configuration), an xterm in
 # which vxdemo runs, its window placed right above the terminal, the pointer
 # over the drawing. Nothing of the user's own desktop is used.

@@ -76,7 +76,7 @@ TEST(DrawArc, WholeEllipseFillsItsBoxSymmetricallyAndStaysConnected) {
       minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
     // Touches all four sides of the box.
-    EXPECT_EQ(Rect(minX, minY, maxX + 1, maxY + 1), box);
+    EXPECT_EQ((Rect{minX, minY, maxX + 1, maxY + 1}), box);
     EXPECT_TRUE(EightConnected(s));
   }
 }
@@ -106,7 +106,7 @@ TEST(DrawArc, QuartersThroughTheAxesLieInTheirQuadrants) {
       minX = std::min(minX, x), maxX = std::max(maxX, x);
       minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
-    EXPECT_EQ(Rect(minX, minY, maxX + 1, maxY + 1), c.quadrant);
+    EXPECT_EQ((Rect{minX, minY, maxX + 1, maxY + 1}), c.quadrant);
     EXPECT_TRUE(EightConnected(s));
     all.insert(s.begin(), s.end());
   }

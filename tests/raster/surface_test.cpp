@@ -27,7 +27,7 @@ TEST(Rect, UniteAndIntersect) {
   EXPECT_EQ(Intersect(a, b), (Rect{2, 3, 4, 4}));
   EXPECT_TRUE(Intersect(a, Rect{4, 0, 8, 4}).empty());  // edges touch, no pixel shared
   EXPECT_EQ(Unite(a, Rect{16000, 16000, 0, 0}), a);     // an empty operand adds nothing
-  EXPECT_EQ(Rect(INT_MIN, 0, INT_MAX, 1).width(), 4294967295LL);
+  EXPECT_EQ((Rect{INT_MIN, 0, INT_MAX, 1}.width()), 4294967295LL);
 }
 
 TEST(Bitmap, BlitAndCopyClipToBothBitmaps) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the library from the build tree into a scratch prefix, builds the
-# README's example program against the installed CMake package and with
+# example program of docs/library.md against the installed CMake package and with
 # pkg-config, and runs both.
 set -euo pipefail
 build_dir=$1

@@ -4,7 +4,7 @@
 # its name (as "C:\Program Files" has), checks what the kit holds (README,
 # copyright, toolchain file; programs stripped, with icon, version
 # information and manifest; their debug information in the debug zip), builds
-# the README's example program and one that measures pictures against it
+# the example program of docs/library.md and one that measures pictures against it
 # with mingw-w64 (with the kit's toolchain file, with a toolchain file of the
 # user's own that asks for no static linking, and with pkg-config), finding
 # nothing outside the kit but the compiler's own libraries, and runs them and
