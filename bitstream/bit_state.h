@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ios>
+#include <utility>
 
 #include "bitstream/ibitstream.h"
 #include "bitstream/obitstream.h"
@@ -26,6 +27,15 @@ class BitStreamAccess {
     stream.bitIndex = state.bitIndex;
     stream.currentByte = state.currentByte;
     stream.recordedPosition = state.recordedPosition;
+  }
+  // The descriptor the codec's threads read the input file by (-1: read
+  // through the stream); the stream owns it.
+  static int descriptor(const ibitstream& stream) {
+    return stream.is_open() ? stream.filePiecewise.fd() : -1;
+  }
+  // For a stream whose buffer was opened on a file without ibitstream::open.
+  static void adoptDescriptor(ibitstream& stream, platform::PlainFile file) {
+    stream.filePiecewise = std::move(file);
   }
   static void set(obitstream& stream, const BitState& state) {
     stream.bitIndex = state.bitIndex;

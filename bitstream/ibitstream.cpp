@@ -6,6 +6,7 @@
 ibitstream::ibitstream() : bitIndex(8), currentByte(0), recordedPosition(0) {}
 
 void ibitstream::open(const char* filename) {
+  filePiecewise.Close();
   std::ifstream::open(filename, std::ios::in | std::ios::binary);
   // A directory opens for reading on this platform but holds no bytes to
   // read: refuse it like any file that cannot be opened.
@@ -13,6 +14,8 @@ void ibitstream::open(const char* filename) {
     std::ifstream::close();
     setstate(std::ios::failbit);
   }
+  std::uint64_t size = 0;
+  if (is_open()) platform::OpenPlainFile(filename, filePiecewise, size);
 }
 
 int ibitstream::readbit() {

@@ -8,6 +8,8 @@
 
 #include <fstream>
 
+#include "platform/files.h"
+
 class BitStreamAccess;
 
 class ibitstream : public std::ifstream {
@@ -36,4 +38,7 @@ class ibitstream : public std::ifstream {
   int bitIndex;                     // next bit of currentByte to take; 8: used up
   int currentByte;                  // last byte fetched (0-255), or -1 at end of file
   std::streampos recordedPosition;  // read position right after currentByte was fetched
+  // The file once more, on a descriptor of the stream's own, for the codec's
+  // threads to read at their offsets (empty when it is no plain file).
+  platform::PlainFile filePiecewise;
 };

@@ -17,7 +17,6 @@
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
 #include "huffman/failure_messages.h"
-#include "huffman/file_descriptor.h"
 #include "huffman/limits.h"
 #include "huffman/parallel/parallel_encoder.h"
 #include "huffman/parallel/parallel_limits.h"
@@ -293,7 +292,7 @@ bool ReachesTheInputLimit(ibitstream& input) {
 void Encoding::compress(ibitstream& input, obitstream& output) {
   if (ReachesTheInputLimit(input)) FatalError(InputTooLargeMessage("Compression failed."));
   const int64_t length = LengthOf(input);
-  const int fd = DescriptorOf(input.rdbuf());
+  const int fd = BitStreamAccess::descriptor(input);
   std::unique_ptr<WorkerPool> pool = PoolForCompressing(input, fd, length);
 
   // The first pass: the counts, the code, and the table.

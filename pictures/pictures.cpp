@@ -1,5 +1,5 @@
 // Picture files: the choice of decoder by the file's first bytes (the file
-// reads are in picture_file.cpp, a form for each system).
+// reads are in picture_file.cpp).
 #include "pictures/pictures.h"
 
 #include <algorithm>

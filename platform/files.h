@@ -69,6 +69,44 @@ bool WriteAllToFile(int fd, const void* bytes, std::size_t length);
 // before reading through it again.
 std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offset);
 
+// A descriptor of its own on a plain file, for ReadFileAt; closed with the
+// object. Empty (-1) when there is none.
+class PlainFile {
+ public:
+  PlainFile() = default;
+  explicit PlainFile(int fd) : fd_(fd) {}
+  PlainFile(PlainFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  PlainFile& operator=(PlainFile&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  PlainFile(const PlainFile&) = delete;
+  PlainFile& operator=(const PlainFile&) = delete;
+  ~PlainFile() { Close(); }
+  int fd() const { return fd_; }
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+enum class PlainFileOpen {
+  Opened,
+  CannotOpen,   // no such file, no access, or not a plain file (a folder, a device, a pipe)
+  SizeUnknown,  // opened, but the system does not tell its size
+};
+
+// Opens `path` for reading when it is a plain file, without ever waiting
+// (a pipe is refused, not waited on), and tells its size.
+PlainFileOpen OpenPlainFile(const std::string& path, PlainFile& file, std::uint64_t& size);
+
+// A descriptor of its own on the file `fd` is open on.
+PlainFile DuplicateFile(int fd);
+
 // Writes `bytes` as the whole file `path`: into a new file beside it that
 // then takes the name, so that a failure leaves an earlier file of that name
 // as it was and never half a file. A device, a pipe or a symbolic link is

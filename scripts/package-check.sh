@@ -31,6 +31,10 @@ step "lintian"
 scripts/lintian-check.sh build-package
 debs=(build-package/*.deb)
 for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Package Depends; done
+# The compressor's package needs no window system.
+if dpkg-deb -f build-package/vx240_*.deb Depends | grep -Eqi 'x11|fltk|freetype|fontconfig'; then
+  echo "vx240 depends on a window system or font library"; exit 1
+fi
 
 # What the packages declare must come back with them.
 brought=(libfltk1.3 libfltk1.3-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev

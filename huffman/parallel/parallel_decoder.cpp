@@ -28,11 +28,12 @@ constexpr size_t kMostSegmentOutput = 256 * 1024;
 // crosses the window's end and the codes right after it.
 constexpr uint64_t kPastWindowBits = 4 * 64;
 
-enum class How { met, stopped, ended, dataEnded };
+// missed: the walk passed the next segment's window without meeting it.
+enum class How { met, missed, stopped, ended, dataEnded };
 // How a decoder went on into the next segment, for How::met: it met that
-// segment's decoder within its window, it took the segment that no thread
-// had taken yet, or it decoded it again from the true boundary.
-enum class Link { window, continued, redone };
+// segment's decoder within its window, or it took the segment that no thread
+// had taken yet.
+enum class Link { window, continued };
 
 struct Segment {
   uint64_t begin = 0;  // first bit, in the round's data
@@ -43,7 +44,6 @@ struct Segment {
   std::vector<uint64_t> marks;
   uint64_t windowEnd = 0;
   std::atomic<uint64_t> windowRound{0};  // the round whose window is complete
-  std::atomic<uint64_t> doneRound{0};    // the round in which its decoder left it
   // End symbols met within the window: where each began, the bytes decoded
   // before it, and where it ended. A decoder that does not yet stand on the
   // true boundaries meets spurious ones (random data: about one in 512
@@ -228,11 +228,9 @@ struct ParallelDecoder::Run {
       }
     } catch (...) {
       // Noting an end failed for want of memory: the decoder before, which
-      // waits for this segment, is let go (the round is given up).
+      // waits for this segment's window, is let go (the round is given up).
       Segment& self = segments[static_cast<size_t>(index)];
       if (self.windowRound.load(std::memory_order_relaxed) != round) publishWindow(self, self.begin);
-      self.doneRound.store(round, std::memory_order_release);
-      self.doneRound.notify_all();
       throw;
     }
   }
@@ -278,10 +276,11 @@ struct ParallelDecoder::Run {
   }
 
   // Decodes to the segment's end and on, code by code, until it stands on a
-  // boundary the next segment's decoder noted. A next segment that no thread
-  // has taken yet is taken here, and one whose decoder was not met within
-  // its window is decoded again here once that decoder has left it: either
-  // starts where this walk stands, and its index is returned (else -1).
+  // boundary the next segment's decoder noted, or past that decoder's window
+  // (the next segment is then decoded again from here when the round's
+  // chain is followed). A next segment that no thread has taken yet is taken
+  // here: it starts where this walk stands, and its index is returned (else
+  // -1).
   int walkToTheNextSegment(int index, SegmentDecoder& decoder) {
     Segment& self = segments[static_cast<size_t>(index)];
     switch (decoder.run(self.end)) {
@@ -309,8 +308,7 @@ struct ParallelDecoder::Run {
       if (symbol == END_SYMBOL) return finish(self, How::ended, decoder);
       *decoder.out++ = static_cast<unsigned char>(symbol);
     }
-    waitForRound(other.doneRound);
-    return goOnInto(self, next, decoder, Link::redone);
+    return finish(self, How::missed, decoder);
   }
 
   // Ends this segment where the walk stands and makes the next one start
@@ -327,10 +325,8 @@ struct ParallelDecoder::Run {
     return next;
   }
 
-  int finish(Segment& self, How how, const SegmentDecoder& decoder) {
+  static int finish(Segment& self, How how, const SegmentDecoder& decoder) {
     self.finish(how, decoder);
-    self.doneRound.store(round, std::memory_order_release);
-    self.doneRound.notify_all();
     return -1;
   }
 
@@ -351,7 +347,9 @@ struct ParallelDecoder::Run {
   How dataEnd() const { return reachesDataEnd ? How::dataEnded : How::stopped; }
 
   // The chain of meetings from the round's first segment, whose start is
-  // known.
+  // known. A segment whose decoder the walk before missed is decoded again
+  // here, from where that walk stood (every window is complete by now, and
+  // no segment is left to take).
   Chain followChain() {
     Chain chain;
     size_t skip = 0;
@@ -361,12 +359,15 @@ struct ParallelDecoder::Run {
       size_t produced = chain.trueEnd != nullptr ? chain.trueEnd->produced : segment.produced;
       if (produced > skip) chain.pieces.push_back({segment.out + skip, produced - skip});
       if (chain.trueEnd != nullptr) break;
-      if (segment.how != How::met) break;
-      switch (segment.link) {
-        case Link::window: result.segmentsMet++; break;
-        case Link::continued: result.segmentsContinued++; break;
-        case Link::redone: result.segmentsTakenOver++; break;
+      if (segment.how == How::missed) {
+        result.segmentsTakenOver++;
+        index++;
+        decodeAgain(index, segment.pos);
+        skip = 0;
+        continue;
       }
+      if (segment.how != How::met) break;
+      (segment.link == Link::window ? result.segmentsMet : result.segmentsContinued)++;
       const Segment& met = segments[static_cast<size_t>(segment.met)];
       skip = met.codesBefore(segment.pos);
       for (const Segment::EndInWindow& end : met.endsInWindow) {
@@ -379,6 +380,17 @@ struct ParallelDecoder::Run {
     }
     chain.last = index;
     return chain;
+  }
+
+  // Decodes segment `index` again from `from`, a true boundary, and on to
+  // the segment after it.
+  void decodeAgain(int index, uint64_t from) {
+    Segment& self = segments[static_cast<size_t>(index)];
+    self.begin = from;
+    const InputBuffer& input = buffers[current];
+    SegmentDecoder decoder(owner.tables, input.data(), input.length, self.begin, self.out,
+                           self.out + owner.outputCapacity);
+    walkToTheNextSegment(index, decoder);
   }
 
   // The next round's bytes: this buffer's from `stopBit` on, then the

@@ -9,9 +9,10 @@
 // segment's output from that point on is right. A decoder that reaches the
 // end of its segment before any thread has taken the next one takes it
 // itself and goes on from the true boundary (one thread thus decodes the
-// whole round in one walk). A decoder that does not meet the next one within
-// its window decodes the next segment again itself, once that segment's
-// decoder has left it, so correctness never rests on meeting. The chain of meetings, followed from the
+// whole round in one walk). Where a decoder does not meet the next one
+// within its window, the next segment is decoded again from the true
+// boundary when the round's chain is followed, so correctness never rests on
+// meeting. The chain of meetings, followed from the
 // round's first segment (whose start is known), gives the round's output in order, and where the next round
 // starts.
 //

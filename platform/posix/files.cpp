@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 
@@ -93,6 +94,28 @@ std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offse
     return got;
   }
 }
+
+void PlainFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+PlainFileOpen OpenPlainFile(const std::string& path, PlainFile& file, std::uint64_t& size) {
+  size = 0;
+  // Without blocking: opening a pipe for reading would otherwise wait for a
+  // writer. The kind of file is checked before anything is read.
+  PlainFile opened(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (opened.fd() < 0) return PlainFileOpen::CannotOpen;
+  struct stat info {};
+  if (fstat(opened.fd(), &info) != 0) return PlainFileOpen::SizeUnknown;
+  if (!S_ISREG(info.st_mode)) return PlainFileOpen::CannotOpen;
+  if (info.st_size < 0) return PlainFileOpen::SizeUnknown;
+  size = static_cast<std::uint64_t>(info.st_size);
+  file = std::move(opened);
+  return PlainFileOpen::Opened;
+}
+
+PlainFile DuplicateFile(int fd) { return PlainFile(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
 void FailWritesPastTheFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 

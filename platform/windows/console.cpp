@@ -9,6 +9,8 @@
 // and the streams are binary, so transcripts are the same bytes as on Linux.
 #include "platform/console.h"
 
+#include "platform/common/console_prompt.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -51,9 +54,7 @@ UINT savedInputCodePage = 0;
 UINT savedOutputCodePage = 0;
 bool inputModeChanged = false;
 DWORD savedInputMode = 0;
-bool echoTurnedOff = false;  // by ShowConsolePrompt, until ClearConsolePrompt
-DWORD modeBeforePrompt = 0;
-std::size_t promptLength = 0;
+DWORD modeBeforePrompt = 0;  // while the exit prompt has the echo off
 
 HANDLE Input() { return GetStdHandle(STD_INPUT_HANDLE); }
 HANDLE Output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
@@ -253,33 +254,21 @@ void MakeStandardStreamsUnbuffered() {
   if (consoleIsTerminal) std::cin.rdbuf(&ConsoleInput());
 }
 
-void ShowConsolePrompt(std::string_view prompt) {
-  if (!consoleIsTerminal || consoleReleased) return;
-  {
-    std::lock_guard<std::mutex> hold(inputModeLock);
-    DWORD mode = 0;
-    if (GetConsoleMode(Input(), &mode) && (mode & ENABLE_ECHO_INPUT)) {
-      modeBeforePrompt = mode;
-      echoTurnedOff = SetConsoleMode(Input(), mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
-    }
-    promptLength = prompt.size();
-  }
-  WriteToConsole(prompt);
+// The exit prompt's pieces (platform/common/console_prompt.cpp has its logic).
+bool console_system::InUse() { return consoleIsTerminal && !consoleReleased; }
+
+std::mutex& console_system::InputModeLock() { return inputModeLock; }
+
+std::optional<bool> console_system::TurnEchoOff() {
+  DWORD mode = 0;
+  if (!GetConsoleMode(Input(), &mode) || !(mode & ENABLE_ECHO_INPUT)) return std::nullopt;
+  modeBeforePrompt = mode;
+  return SetConsoleMode(Input(), mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
 }
 
-void ClearConsolePrompt() {
-  if (!consoleIsTerminal || consoleReleased) return;
-  std::lock_guard<std::mutex> hold(inputModeLock);
-  std::string erase(promptLength, '\b');
-  erase.append(promptLength, ' ');
-  erase.append(promptLength, '\b');
-  WriteToConsole(erase);
-  promptLength = 0;
-  if (echoTurnedOff) {
-    SetConsoleMode(Input(), modeBeforePrompt);
-    echoTurnedOff = false;
-  }
-}
+void console_system::RestoreEcho() { SetConsoleMode(Input(), modeBeforePrompt); }
+
+void console_system::Write(std::string_view bytes) { WriteToConsole(bytes); }
 
 bool ReadConsoleSize(int& rows, int& columns) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -377,13 +366,13 @@ void ReleaseConsole() {
     SetConsoleOutputCP(savedOutputCodePage);
   }
   if (titleSaved) SetConsoleTitleA(savedTitle.c_str());
+  const bool echoOff = console_system::TakePromptEchoOff();
   if (inputModeChanged) {
     SetConsoleMode(Input(), savedInputMode);
     inputModeChanged = false;
-  } else if (echoTurnedOff) {
-    SetConsoleMode(Input(), modeBeforePrompt);
+  } else if (echoOff) {
+    console_system::RestoreEcho();
   }
-  echoTurnedOff = false;
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -175,6 +176,33 @@ std::int64_t ReadFileAt(int fd, void* to, std::size_t length, std::int64_t offse
   if (ReadFile(file, to, piece, &got, &at)) return got;
   return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
+
+void PlainFile::Close() {
+  if (fd_ >= 0) _close(fd_);
+  fd_ = -1;
+}
+
+PlainFileOpen OpenPlainFile(const std::string& path, PlainFile& file, std::uint64_t& size) {
+  size = 0;
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return PlainFileOpen::CannotOpen;
+  PlainFile opened(_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+  if (opened.fd() < 0) {
+    CloseHandle(handle);
+    return PlainFileOpen::CannotOpen;
+  }
+  // Only a plain file: a device or a pipe is not (a folder does not open
+  // without backup semantics).
+  if (GetFileType(handle) != FILE_TYPE_DISK) return PlainFileOpen::CannotOpen;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(handle, &length) || length.QuadPart < 0) return PlainFileOpen::SizeUnknown;
+  size = static_cast<std::uint64_t>(length.QuadPart);
+  file = std::move(opened);
+  return PlainFileOpen::Opened;
+}
+
+PlainFile DuplicateFile(int fd) { return PlainFile(_dup(fd)); }
 
 void FailWritesPastTheFileSizeLimit() {}
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bitstream/bit_state.h"
 #include "bitstream/read_block.h"
 #include "huffman/limits.h"
 #include "platform/files.h"
@@ -33,6 +34,8 @@ void TakeIntoTemporaryFile(ibitstream& input, const char* failure, const char* i
   input.close();
   input.clear();
   const bool opened = platform::OpenStreamOnTemporaryFile(*input.rdbuf(), fd, std::ios::in);
+  // The codec's threads read the spooled copy at their offsets, as a file.
+  if (opened) BitStreamAccess::adoptDescriptor(input, platform::DuplicateFile(fd));
   platform::CloseTemporaryFile(fd);
   if (!opened) FatalError(cannotStore);
   input.clear();

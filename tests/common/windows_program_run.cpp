@@ -65,8 +65,8 @@ std::string EnvironmentBlock(const std::vector<std::string>& changes) {
 // once the child has ended can then be cancelled (below).
 struct PipeTransfer {
   HANDLE pipe;
-  std::string* into;         // reading: the bytes read
-  const std::string* from;   // writing: the bytes to write
+  std::string* into;        // reading: the bytes read
+  const std::string* from;  // writing: the bytes to write
   HANDLE thread = nullptr;
 };
 
@@ -75,7 +75,8 @@ DWORD WINAPI Transfer(void* argument) {
   if (transfer.into) {
     char buffer[4096];
     DWORD n = 0;
-    while (ReadFile(transfer.pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) transfer.into->append(buffer, n);
+    while (ReadFile(transfer.pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+      transfer.into->append(buffer, n);
   } else {
     // The program may end before it has read every byte; that is no error.
     const std::string& bytes = *transfer.from;

@@ -149,8 +149,23 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
   Decoded decoded = Decode(file, file.size(), {8, 20000});
   ASSERT_TRUE(decoded.finished);
   ASSERT_EQ(decoded.bytes, plain);
-  EXPECT_GT(decoded.details.segmentsTakenOver, 20u);
-  EXPECT_LT(decoded.details.segmentsMet, decoded.details.segmentsTakenOver / 4);
+  // A segment is met, decoded again, or (when no thread had taken it yet)
+  // continued by the walk before it; which threads come first decides how
+  // many are continued, so the counts below hold whatever the scheduling.
+  const uint64_t notMet = decoded.details.segmentsTakenOver + decoded.details.segmentsContinued;
+  EXPECT_GT(notMet, 20u);
+  EXPECT_LT(decoded.details.segmentsMet, notMet / 4);
+
+  // Segments of a few bytes of random codes on many threads: walks miss each
+  // other all the time, and a segment missed by a walk that was itself
+  // missed is decoded again only once, from the true boundary.
+  std::string small = RandomBytes(20000, 47);
+  std::string smallFile = Encoding::compressBytes(small, 1);
+  for (int run = 0; run < 20; run++) {
+    decoded = Decode(smallFile, smallFile.size(), {9, 32});
+    ASSERT_TRUE(decoded.finished);
+    ASSERT_EQ(decoded.bytes, small) << run;
+  }
 
   // Text and random bytes meet nearly always. A decoder that does not yet
   // stand on the true boundaries of random bytes meets a spurious end code
@@ -158,8 +173,9 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
   for (const std::string& bytes : {EnglishLikeText(2000000, 39), RandomBytes(3000000, 44)}) {
     decoded = Decode(Encoding::compressBytes(bytes, 1), SIZE_MAX, {8, 20000});
     ASSERT_EQ(decoded.bytes, bytes);
-    EXPECT_GT(decoded.details.segmentsMet, 20u);
-    EXPECT_LT(decoded.details.segmentsTakenOver, decoded.details.segmentsMet / 10 + 1);
+    const uint64_t notRedone = decoded.details.segmentsMet + decoded.details.segmentsContinued;
+    EXPECT_GT(notRedone, 20u);
+    EXPECT_LT(decoded.details.segmentsTakenOver, notRedone / 10 + 1);
   }
 }
 

@@ -8,6 +8,6 @@
 
 int main() {
   const std::string name = ReadLine();
-  std::cout << std::lround(MeasurePictureWidth(name) * 72) << "x" << std::lround(MeasurePictureHeight(name) * 72)
-            << std::endl;
+  std::cout << std::lround(MeasurePictureWidth(name) * 72) << "x"
+            << std::lround(MeasurePictureHeight(name) * 72) << std::endl;
 }

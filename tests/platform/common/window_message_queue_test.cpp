@@ -29,12 +29,14 @@ std::string Drain(WindowMessageQueue& queue) {
   while (std::optional<WindowMessage> m = queue.Take()) {
     if (!taken.empty()) taken += ' ';
     switch (m->kind) {
-      case WindowMessageKind::Character: taken += "c" + std::to_string(m->character); break;
+      // Appended piece by piece: "c" + std::to_string(...) draws a false
+      // -Wrestrict from gcc 12's std::string in optimised builds.
+      case WindowMessageKind::Character: taken.append("c").append(std::to_string(m->character)); break;
       case WindowMessageKind::Mouse:
-        taken += "m" + std::to_string(m->mouseX) + "/" + std::to_string(m->buttons);
+        taken.append("m").append(std::to_string(m->mouseX)).append("/").append(std::to_string(m->buttons));
         break;
-      case WindowMessageKind::Timer: taken += "t" + std::to_string(m->timerId); break;
-      case WindowMessageKind::Quit: taken += "q" + std::to_string(m->exitCode); break;
+      case WindowMessageKind::Timer: taken.append("t").append(std::to_string(m->timerId)); break;
+      case WindowMessageKind::Quit: taken.append("q").append(std::to_string(m->exitCode)); break;
       default: taken += "?"; break;
     }
   }

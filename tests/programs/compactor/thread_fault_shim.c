@@ -13,7 +13,8 @@ typedef int (*CreateFunction)(pthread_t*, const pthread_attr_t*, void* (*)(void*
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static long startsLeft = -2;  // -2: not read yet; -1: no limit
 
-int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*body)(void*), void* argument) {
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*body)(void*),
+                   void* argument) {
   static CreateFunction realCreate = NULL;
   if (realCreate == NULL) realCreate = (CreateFunction)dlsym(RTLD_NEXT, "pthread_create");
   pthread_mutex_lock(&lock);

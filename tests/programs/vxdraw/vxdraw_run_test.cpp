@@ -85,7 +85,7 @@ class VxdrawRun : public ::testing::Test {
       settings += setting.substr(0, equals) + "=" + Quoted(setting.substr(equals + 1)) + " ";
     }
     std::string words;
-    for (const std::string& argument : arguments) words += " " + Quoted(argument);
+    for (const std::string& argument : arguments) words.append(" ").append(Quoted(argument));
     // No display: the window is off-screen even on a developer's desktop.
     const std::string command = "cd " + Quoted(dir_.string()) + " && " + settings +
                                 "env -u DISPLAY setsid -w " + Quoted(VxdrawPath().string()) + words +
@@ -253,7 +253,7 @@ TEST_F(VxdrawRun, WithoutAnyFontTextEndsTheProgramClearly) {
 TEST_F(VxdrawRun, ProgramArgumentsAndScriptFiles) {
   RunResult r = Run("");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n");
+  EXPECT_EQ(r.err, "vxdraw: usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n");
   r = Run("one two");
   EXPECT_EQ(r.status, 2);
   r = Run("no-such-script.vxdraw");
@@ -368,18 +368,28 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
     const char* arguments;
     const char* error;
   } cases[] = {
-      {"-o out.jpg drawing.vxdraw", "vxdraw: -o out.jpg: the picture's name must end in .png or .bmp\n"},
-      {"-o .png drawing.vxdraw", "vxdraw: -o .png: the picture's name must end in .png or .bmp\n"},
-      {"-o out.png", "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
-      {"drawing.vxdraw -o out.png",
-       "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
-      {"-o no/such/folder/out.png drawing.vxdraw",
-       "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
-      {"-o plain.vxdraw/out.png drawing.vxdraw",
-       "vxdraw: cannot write plain.vxdraw/out.png: Not a directory\n"},
-      {"-o out.png plain.vxdraw",
-       "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
-      {"-o out.png broken.vxdraw", "vxdraw: line 2: StrokeLine takes 2 arguments (number, number), not 1\n"},
+    {"-o out.jpg drawing.vxdraw", "vxdraw: -o out.jpg: the picture's name must end in .png or .bmp\n"},
+    {"-o .png drawing.vxdraw", "vxdraw: -o .png: the picture's name must end in .png or .bmp\n"},
+    {"-o out.png", "vxdraw: usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
+    {"drawing.vxdraw -o out.png",
+     "vxdraw: usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
+    {"-o no/such/folder/out.png drawing.vxdraw",
+     "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
+    {"-o plain.vxdraw/out.png drawing.vxdraw",
+     "vxdraw: cannot write plain.vxdraw/out.png: Not a directory\n"},
+    {"-o out.png plain.vxdraw",
+     "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
+    {"-o out.png broken.vxdraw", "vxdraw: line 2: StrokeLine takes 2 arguments (number, number), not 1\n"},
+    {"--watch -o out.png -", "vxdraw: --watch needs a script file to watch, not standard input\n"},
+#if !defined(_WIN32)  // the reason is the system's own words
+    {"-o out.png --watch no/such/folder/drawing.vxdraw",
+     "vxdraw: --watch no/such/folder/drawing.vxdraw: cannot watch the folder no/such/folder: No such file or "
+     "directory\n"},
+#endif
+    {"--watch -o no/such/folder/out.png drawing.vxdraw",
+     "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
+    {"--watch drawing.vxdraw --watch",
+     "vxdraw: usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.arguments);
