@@ -62,8 +62,11 @@ TEST(Interrupted, CommandRemovesTheOutputItOpened) {
     WorkFolder work;
     if (c.outputExisted) work.write("out", "an older file");
     FifoWriter writer(work, "fifo", c.inputBytes, "", true);
+    // Once the input is all in the FIFO, the command is at its work: it
+    // has spooled the input (compress) or decodes it (decompress).
     RunResult result = work.runInterrupted(c.answers, c.signal, [&] {
-      return OutputOpened(work, "out", 0) && (!c.outputExisted || fs::file_size(work.path("out")) == 0);
+      return work.exists("fifo.written") && OutputOpened(work, "out", 0) &&
+             (!c.outputExisted || work.read("out") != "an older file");
     });
     EXPECT_EQ(result.status, 128 + c.signal);
     // The clean-up's line feed ends the status line.
