@@ -170,10 +170,17 @@ missing_formats=""
 for format in png jpg gif; do decodes "$format" || missing_formats+=" $format"; done
 
 mkdir -p "$work/vxdraw"
-textless=0 with_text=0 waiting=()
+textless=0 with_text=0 waits=0 waiting=()
 while IFS= read -r scene; do
   if grep -qE "^[[:space:]]*($text_operations)([[:space:]]|$)" "$scene"; then
     with_text=$((with_text + 1))
+    continue
+  fi
+  # A scene that waits for the person (the pointer, or a pause of ten
+  # seconds and more, as one held open for its photograph) is left out.
+  if grep -qE '^[[:space:]]*AwaitPointer' "$scene" ||
+     awk '$1 == "Pause" && $2 + 0 >= 10 && $2 + 0 < 1e308 { found = 1 } END { exit !found }' "$scene"; then
+    waits=$((waits + 1))
     continue
   fi
   textless=$((textless + 1))
@@ -275,6 +282,6 @@ echo "text metrics of 3 faces, 6 sizes, 4 styles: $metrics_count"
 
 for scene in "${waiting[@]}"; do echo "vxdraw waits for the Windows picture decoders: $scene"; done
 echo "vxdraw: $compared scenes without text compared ($goldens also against their golden picture)," \
-  "${#waiting[@]} waiting for picture decoders, $with_text with text left out;" \
+  "${#waiting[@]} waiting for picture decoders, $with_text with text and $waits waiting for the person left out;" \
   "$([ "$vx_failed" -eq 0 ] && echo 'the same pictures on both systems' || echo 'some differ')"
 [ "$failed" -eq 0 ] && [ "$vx_failed" -eq 0 ]
