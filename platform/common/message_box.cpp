@@ -15,6 +15,7 @@ std::atomic<MessageBoxTerminal> terminalMode{MessageBoxTerminal::Automatic};
 std::mutex terminalBoxLock;  // one box on the terminal at a time
 thread_local int answeringDepth = 0;
 thread_local int endingDepth = 0;
+std::atomic<bool> boxAnswered{false};
 
 // Shows the box in the first form that takes it; false when none did.
 bool ShowInSomeForm(const std::string& text, const std::string& title, MessageBoxStyle style) {
@@ -40,6 +41,8 @@ AnsweringThePerson::~AnsweringThePerson() { --answeringDepth; }
 EndingTheProgram::EndingTheProgram() { ++endingDepth; }
 EndingTheProgram::~EndingTheProgram() { --endingDepth; }
 
+bool ABoxWasAnswered() { return boxAnswered; }
+
 void SetWindowedMessageBoxPresenter(MessageBoxPresenter presenter) { windowedPresenter = presenter; }
 
 void SetMessageBoxTerminal(MessageBoxTerminal where) { terminalMode = where; }
@@ -50,7 +53,10 @@ void ShowMessageBox(const std::string& rawText, const std::string& rawTitle, Mes
   const std::string text = EscapeControlBytes(rawText);
   const std::string title = EscapeControlBytes(rawTitle);
   const bool someoneThere = endingDepth == 0 && (answeringDepth > 0 || SomeoneCanAnswerBoxes());
-  if (someoneThere && ShowInSomeForm(text, title, style)) return;
+  if (someoneThere && ShowInSomeForm(text, title, style)) {
+    boxAnswered = true;
+    return;
+  }
   if (style.textAlreadyOnConsole) return;
   std::fflush(stdout);
   const std::string line = title + ": " + text + "\n";
