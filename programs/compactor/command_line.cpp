@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/escaped_text.h"
 #include "platform/files.h"
 #include "platform/interrupted_file.h"
 #include "programs/compactor/commands.h"
@@ -203,6 +204,12 @@ class FileCommand {
   obitstream output;
 };
 
+// A file as messages name it: a name's control bytes never reach the
+// terminal as they are.
+std::string Shown(const std::string& file) {
+  return platform::EscapeControlBytes(file == "-" ? "standard input" : file);
+}
+
 [[noreturn]] void Refuse(const std::string& message) { throw FileFailure{message, kStatusFileFailed}; }
 
 Destination FileCommand::destination() const {
@@ -318,8 +325,7 @@ void FileCommand::code(const Destination& where) {
   if (where.kind == Destination::NamedFile) KeepModificationTime(file, where.name);
   sizes.output -= heldBefore;
   if (options.verbose) {
-    std::cerr << (file == "-" ? "standard input" : file) << ": "
-              << (options.test ? "decompresses" : Statistics(options.coding, sizes))
+    std::cerr << Shown(file) << ": " << (options.test ? "decompresses" : Statistics(options.coding, sizes))
               << (where.kind == Destination::NamedFile ? " (" + where.shown + ")" : "") << std::endl;
   }
 }
@@ -333,7 +339,7 @@ void FileCommand::run() {
 
 void ReportFailure(const std::string& file, const std::string& message) {
   std::cout.flush();
-  std::cerr << "compactor: " << (file == "-" ? "standard input" : file) << ": " << message << std::endl;
+  std::cerr << "compactor: " << Shown(file) << ": " << platform::EscapeControlBytes(message) << std::endl;
 }
 
 }  // namespace
@@ -343,7 +349,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   try {
     options = ParseOptions(arguments);
   } catch (const UsageError& error) {
-    std::cerr << "compactor: " << error.message << "\n" << kUsage << "Try 'compactor --help' for more.\n";
+    std::cerr << "compactor: " << platform::EscapeControlBytes(error.message) << "\n"
+              << kUsage << "Try 'compactor --help' for more.\n";
     return kStatusUsage;
   }
   if (options.help) {
