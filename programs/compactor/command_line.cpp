@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/interrupted_file.h"
 #include "programs/compactor/commands.h"
+#include "programs/compactor/file_openers.h"
 #include "programs/compactor/progress_line.h"
 #include "support/fatal_error_handler.h"
 
@@ -293,6 +294,8 @@ void FileCommand::openOutput(const Destination& where) {
     // A file standard output is open on is written after what it holds, as
     // the descriptor itself would write: several inputs follow each other.
     output.std::ofstream::open(where.name, std::ios::out | std::ios::app | std::ios::binary);
+  } else if (where.kind == Destination::NamedFile) {
+    OpenOutputForCoding(output, where.name);
   } else {
     output.open(where.name.c_str());
   }
