@@ -5,11 +5,17 @@
 // Every thread of the codec starts through StartCodecThread: a thread that
 // the system cannot start (no memory for its stack, a process or thread
 // limit) leaves the work to the threads that did start, or to the caller.
+// The threads start with a small stack, and the C library's memory pools are
+// kept few while the address space is limited.
 #pragma once
 
-#include <exception>
-#include <thread>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
+
+#include "platform/threads.h"
 
 // The thread count for the next compress or decompress.
 int CodecThreads();
@@ -27,14 +33,25 @@ bool CodecThreadMayStart();
 // limit. For tests of the paths that run with fewer threads.
 void LimitCodecThreadStarts(int starts);
 
+// The stack each codec thread starts with: the coders' loops need tens of
+// kilobytes; the rest is headroom. The system's default (8 MB of address
+// space a thread) would let a few threads use up a limited address space.
+std::size_t CodecThreadStackBytes();
+
 // A running thread on `body`, or a thread that is not joinable when none
 // could be started.
 template <class Body>
-std::thread StartCodecThread(Body&& body) noexcept {
+platform::SystemThread StartCodecThread(Body&& body) noexcept {
+  using Held = std::decay_t<Body>;
   if (!CodecThreadMayStart()) return {};
-  try {
-    return std::thread(std::forward<Body>(body));
-  } catch (const std::exception&) {  // std::system_error, or no memory for its state
-    return {};
-  }
+  Held* held = new (std::nothrow) Held(std::forward<Body>(body));
+  if (held == nullptr) return {};
+  platform::SystemThread thread = platform::SystemThread::Start(
+      [](void* given) {
+        std::unique_ptr<Held> owned(static_cast<Held*>(given));
+        (*owned)();
+      },
+      held, CodecThreadStackBytes());
+  if (!thread.joinable()) delete held;
+  return thread;
 }
