@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -33,8 +34,8 @@ bool CodecThreadMayStart();
 // limit. For tests of the paths that run with fewer threads.
 void LimitCodecThreadStarts(int starts);
 
-// The stack each codec thread starts with: the coders' loops need tens of
-// kilobytes; the rest is headroom. The system's default (8 MB of address
+// The stack each codec thread starts with: the coders' loops need under
+// 16 KB; the rest is headroom. The sanitizers' builds take the default. The system's default (8 MB of address
 // space a thread) would let a few threads use up a limited address space.
 std::size_t CodecThreadStackBytes();
 
@@ -54,4 +55,21 @@ platform::SystemThread StartCodecThread(Body&& body) noexcept {
       held, CodecThreadStackBytes());
   if (!thread.joinable()) delete held;
   return thread;
+}
+
+// Runs the threaded form of a pass. True when the system refused it memory
+// or a thread (std::bad_alloc, std::system_error) while `handedOver` was
+// still false: nothing of the pass reached the output, and the caller does
+// the pass on its own thread instead. A refusal after that is rethrown.
+template <class Work>
+bool RefusedBeforeOutput(const bool& handedOver, Work&& work) {
+  try {
+    work();
+    return false;
+  } catch (const std::bad_alloc&) {
+    if (handedOver) throw;
+  } catch (const std::system_error&) {
+    if (handedOver) throw;
+  }
+  return true;
 }

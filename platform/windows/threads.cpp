@@ -1,7 +1,7 @@
 #include "platform/threads.h"
 
-#include <windows.h>
 #include <process.h>
+#include <windows.h>
 
 #include <new>
 #include <utility>
