@@ -56,8 +56,9 @@ RunResult WorkFolder::run(const std::string& answers, const std::vector<std::str
 }
 
 RunResult WorkFolder::runInterrupted(const std::string& answers, int signalNumber,
-                                     const std::function<bool()>& ready) const {
-  return launch({}, answers, {}, {signalNumber, &ready});
+                                     const std::function<bool()>& ready,
+                                     const std::vector<std::string>& environment) const {
+  return launch({}, answers, environment, {signalNumber, &ready});
 }
 
 RunResult WorkFolder::runWithFileSizeLimit(const std::string& answers, long long fileSizeLimit) const {
@@ -121,6 +122,8 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
     if (control.ready != nullptr && (*control.ready)()) {
       kill(child, control.signal);
       control.ready = nullptr;
+      // Without a signal the run goes on to its end, the end of its input.
+      if (control.signal == 0) close(answerPipe[1]);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   });
@@ -134,7 +137,7 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
     if (control.ready != nullptr) ADD_FAILURE() << "compactor ended before it was to be interrupted";
   }
 
-  if (interrupting) close(answerPipe[1]);
+  if (interrupting && control.signal != 0) close(answerPipe[1]);
 
   RunResult result;
   result.out = ReadWholeFile(outFile);
@@ -199,13 +202,22 @@ FifoWriter::FifoWriter(const WorkFolder& work, const std::string& name, const st
     if (n <= 0) _exit(1);
     written += static_cast<size_t>(n);
   }
+  if (keepOpen) {
+    // Written: a file beside the FIFO says so.
+    int marker = open((fifo.string() + ".written").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (marker >= 0) close(marker);
+  }
   while (keepOpen) pause();
   _exit(0);
 }
 
-FifoWriter::~FifoWriter() {
+FifoWriter::~FifoWriter() { end(); }
+
+void FifoWriter::end() {
+  if (child <= 0) return;
   kill(static_cast<pid_t>(child), SIGKILL);
   waitpid(static_cast<pid_t>(child), nullptr, 0);
+  child = -1;
 }
 
 FifoReader::FifoReader(const WorkFolder& folder, const std::string& name, const std::string& copyName)

@@ -59,7 +59,8 @@ RunResult WorkFolder::runWithAddressSpaceLimit(const std::string&, const std::ve
   throw std::runtime_error("address space limits are Linux's");
 }
 
-RunResult WorkFolder::runInterrupted(const std::string&, int, const std::function<bool()>&) const {
+RunResult WorkFolder::runInterrupted(const std::string&, int, const std::function<bool()>&,
+                                     const std::vector<std::string>&) const {
   throw std::runtime_error("signals are Linux's");
 }
 
@@ -76,6 +77,7 @@ FifoWriter::FifoWriter(const WorkFolder&, const std::string&, const std::string&
   throw std::runtime_error(FifosUnavailable());
 }
 FifoWriter::~FifoWriter() = default;
+void FifoWriter::end() {}
 
 FifoReader::FifoReader(const WorkFolder& folder, const std::string&, const std::string& copyName)
     : work(folder), copy(copyName), child(-1) {
