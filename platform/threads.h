@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -14,11 +15,15 @@ namespace platform {
 class SystemThread {
  public:
   SystemThread() = default;
-  SystemThread(SystemThread&& other) noexcept;
-  SystemThread& operator=(SystemThread&& other) noexcept;
+  SystemThread(SystemThread&& other) noexcept
+      : handle(other.handle), started(std::exchange(other.started, false)) {}
+  SystemThread& operator=(SystemThread&& other) noexcept {
+    handle = other.handle;
+    started = std::exchange(other.started, false);
+    return *this;
+  }
   SystemThread(const SystemThread&) = delete;
   SystemThread& operator=(const SystemThread&) = delete;
-  ~SystemThread();
 
   // Runs entry(context) on a new thread with `stackBytes` of stack; an
   // empty thread when the system refuses one (no memory, a thread limit).

@@ -5,24 +5,12 @@
 
 #include <limits.h>
 #include <new>
-#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace platform {
-
-SystemThread::SystemThread(SystemThread&& other) noexcept
-    : handle(other.handle), started(std::exchange(other.started, false)) {}
-
-SystemThread& SystemThread::operator=(SystemThread&& other) noexcept {
-  handle = other.handle;
-  started = std::exchange(other.started, false);
-  return *this;
-}
-
-SystemThread::~SystemThread() = default;
 
 SystemThread SystemThread::Start(void (*entry)(void*), void* context, std::size_t stackBytes) noexcept {
   struct Start {

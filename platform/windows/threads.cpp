@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <new>
-#include <utility>
 
 namespace platform {
 
@@ -23,17 +22,6 @@ unsigned __stdcall RunStart(void* given) {
 }
 
 }  // namespace
-
-SystemThread::SystemThread(SystemThread&& other) noexcept
-    : handle(other.handle), started(std::exchange(other.started, false)) {}
-
-SystemThread& SystemThread::operator=(SystemThread&& other) noexcept {
-  handle = other.handle;
-  started = std::exchange(other.started, false);
-  return *this;
-}
-
-SystemThread::~SystemThread() = default;
 
 SystemThread SystemThread::Start(void (*entry)(void*), void* context, std::size_t stackBytes) noexcept {
   auto* start = new (std::nothrow) StartOf{entry, context};

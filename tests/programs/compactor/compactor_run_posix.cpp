@@ -35,19 +35,16 @@ std::string FifosUnavailable() { return ""; }
 std::string ReadFaultsUnavailable() { return ""; }
 std::string ThreadFaultsUnavailable() { return ""; }
 std::string FileSizeLimitsUnavailable() { return ""; }
-std::string AddressSpaceLimitsUnavailable() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return "the sanitizers reserve terabytes of shadow memory";
+constexpr bool kSanitized = true;
 #else
-  return "";
+constexpr bool kSanitized = false;
 #endif
+std::string AddressSpaceLimitsUnavailable() {
+  return kSanitized ? "the sanitizers reserve terabytes of shadow memory" : "";
 }
 std::string MemoryFaultsUnavailable() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return "the sanitizers' allocator ends the program instead of refusing memory";
-#else
-  return "";
-#endif
+  return kSanitized ? "the sanitizers' allocator ends the program instead of refusing memory" : "";
 }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
