@@ -23,7 +23,8 @@ struct MessageBoxStyle {
 // Shows the box and returns when the user has closed it, when someone can
 // close it (SomeoneCanAnswerBoxes, or a box that answers the person's own
 // command); otherwise the text goes to standard error alone, and the call
-// returns at once.
+// returns at once. Control bytes in the text and title show escaped
+// (EscapeControlBytes) in every form.
 void ShowMessageBox(const std::string& text, const std::string& title, MessageBoxStyle style);
 
 // Whether a person can answer a box, from the standard streams: standard
@@ -32,6 +33,10 @@ void ShowMessageBox(const std::string& text, const std::string& title, MessageBo
 // device, as when a desktop menu starts it). A pipe, a socket or a file on
 // any stream means a script, a job or a log: nobody is there to close a box.
 bool SomeoneCanAnswerBoxes();
+
+// True once a box has been shown this run and closed by the person: its
+// message has been read (a fatal error's, say).
+bool ABoxWasAnswered();
 
 // While one lives, the boxes that the calling thread shows answer a command
 // the person just gave in the window (a menu item): they show whatever the

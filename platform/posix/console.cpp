@@ -72,6 +72,8 @@ bool AttachConsole() {
   return true;
 }
 
+bool ConsoleIsOwnAlone() { return false; }
+
 bool ConsoleIsTerminal() { return consoleIsTerminal; }
 
 void SaveConsoleTitle() {

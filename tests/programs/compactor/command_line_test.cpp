@@ -17,6 +17,9 @@ namespace {
 // abc and its compressed form, as the menu writes it.
 const std::string kAbc = "abc";
 const std::string kAbcCompressed = std::string("SE97=1|98=1|99=1|-1=") + '\x9C';
+#ifdef _WIN32
+const std::string kNoStandardOutput = "standard output cannot be written by this program here; use -o";
+#endif
 
 // A folder with "in" (abc), "in.huf" (its compressed form), "empty" (no
 // bytes) and "junk.huf" (no table).
@@ -40,6 +43,7 @@ TEST_F(CommandLineTest, OptionsGiveTheirFilesMessagesAndStatuses) {
     std::map<std::string, std::string> files;  // what must be in the folder afterwards ("" : absent)
     std::string out;                           // all of standard output
     std::string errorPart;                     // a part of standard error ("": it stays empty)
+    bool standardOutput = false;               // writes standard output
   };
   const Case cases[] = {
       {{"in"}, 0, {{"in", kAbc}, {"in.huf", kAbcCompressed}}, "", ""},
@@ -49,10 +53,10 @@ TEST_F(CommandLineTest, OptionsGiveTheirFilesMessagesAndStatuses) {
       {{"-drestored", "packed.huf"}, 2, {{"restored", ""}, {"estored", ""}}, "", "unknown option -r"},
       {{"-d", "-orestored", "packed.huf"}, 0, {{"restored", kAbc}}, "", ""},
       {{"--output=out.huf", "in"}, 0, {{"out.huf", kAbcCompressed}, {"in.huf", ""}}, "", ""},
-      {{"-c", "in"}, 0, {{"in.huf", ""}}, kAbcCompressed, ""},
+      {{"-c", "in"}, 0, {{"in.huf", ""}}, kAbcCompressed, "", true},
       // Standard output is a file here: the second follows the first.
-      {{"-c", "in", "in"}, 0, {}, kAbcCompressed + kAbcCompressed, ""},
-      {{"-dc", "packed.huf"}, 0, {{"packed", ""}}, kAbc, ""},
+      {{"-c", "in", "in"}, 0, {}, kAbcCompressed + kAbcCompressed, "", true},
+      {{"-dc", "packed.huf"}, 0, {{"packed", ""}}, kAbc, "", true},
       {{"-t", "packed.huf"}, 0, {{"packed", ""}}, "", ""},
       {{"-v", "in"}, 0, {}, "", "in: 3 bytes compressed to 21 bytes (700% of original size). (in.huf)\n"},
       {{"-q", "in"}, 0, {{"in.huf", kAbcCompressed}}, "", ""},
@@ -99,6 +103,14 @@ TEST_F(CommandLineTest, OptionsGiveTheirFilesMessagesAndStatuses) {
     WorkFolder folder;
     for (const char* name : {"in", "packed.huf", "empty", "junk.huf"}) folder.write(name, work.read(name));
     RunResult result = folder.command(c.arguments);
+#ifdef _WIN32
+    if (c.standardOutput) {
+      // The streams reach no standard stream by a name on Windows: refused.
+      EXPECT_EQ(result.status, 1);
+      EXPECT_NE(result.err.find(kNoStandardOutput), std::string::npos) << result.err;
+      continue;
+    }
+#endif
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     if (c.errorPart.empty()) {
@@ -134,6 +146,12 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST_F(CommandLineTest, StandardInputGoesToStandardOutput) {
+#ifdef _WIN32
+  RunResult refused = work.command({"-c", "in"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find(kNoStandardOutput), std::string::npos) << refused.err;
+  GTEST_SKIP() << "the streams reach no standard stream by a name on Windows: -c and - are refused there";
+#endif
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-"}, {"-c"}, {"-c", "-"}}) {
     RunResult result = work.command(arguments, kAbc);
     EXPECT_EQ(result.status, 0);

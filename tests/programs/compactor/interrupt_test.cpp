@@ -47,13 +47,15 @@ TEST(Interrupted, CommandRemovesTheOutputItOpened) {
     std::string dialogue;
   };
   const Case cases[] = {
-      {"compress, SIGINT", SIGINT, "c\nfifo\nout\n", text, false, kCompressPrompts + kCompressing},
-      {"compress, SIGTERM, over a file", SIGTERM, "c\nfifo\nout\n", text, true,
-       kCompressPrompts + kCompressing},
-      {"decompress, SIGHUP", SIGHUP, "d\nfifo\nout\n", compressed.substr(0, compressed.size() / 2), false,
-       kDecompressPrompts + kDecompressing},
-      {"decompress, SIGPIPE, over a file", SIGPIPE, "d\nfifo\nout\n",
-       compressed.substr(0, compressed.size() / 2), true, kDecompressPrompts + kDecompressing},
+    {"compress, SIGINT", SIGINT, "c\nfifo\nout\n", text, false, kCompressPrompts + kCompressing},
+    {"compress, SIGTERM, over a file", SIGTERM, "c\nfifo\nout\n", text, true,
+     kCompressPrompts + kCompressing},
+#if !defined(_WIN32)  // Windows has no SIGHUP and SIGPIPE (nor FIFOs: the test skips there)
+    {"decompress, SIGHUP", SIGHUP, "d\nfifo\nout\n", compressed.substr(0, compressed.size() / 2), false,
+     kDecompressPrompts + kDecompressing},
+    {"decompress, SIGPIPE, over a file", SIGPIPE, "d\nfifo\nout\n",
+     compressed.substr(0, compressed.size() / 2), true, kDecompressPrompts + kDecompressing},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,6 +22,7 @@
 #include "test_files.h"
 #include "test_paths.h"
 #if defined(_WIN32)
+#include "windows_picture_check.h"
 #include "windows_program_run.h"
 #endif
 
@@ -156,22 +157,17 @@ TEST_F(VxdrawRun, ResultsLinesForEachKind) {
       "CurrentTypeface\n"
       "DesktopWidthInches\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  // The default font's character height, which GDI may round (kMetricSlack).
-  std::string size = "12";
-  if (kMetricSlack > 0 && r.out.find("CurrentTextSize = 13\n") != std::string::npos) size = "13";
   ExpectOutput(r.out,
                "NominalResolution = 72\n"
                "PenX = 0.10000000000000001\n"
                "PenY = 0.25\n"
                "DrawingWidth = 2\n"
-               "CurrentTextSize = " +
-                   size +
-                   "\n"
-                   "IsXORModeEnabled = false\n"
-                   "IsEraseModeEnabled = true\n"
-                   "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
-                   "CurrentTypeface = \"Arial\"\n"
-                   "DesktopWidthInches = 26.666666666666664\n");
+               "CurrentTextSize = 12\n"
+               "IsXORModeEnabled = false\n"
+               "IsEraseModeEnabled = true\n"
+               "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
+               "CurrentTypeface = \"Arial\"\n"
+               "DesktopWidthInches = 26.666666666666664\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -222,11 +218,14 @@ TEST_F(VxdrawRun, FatalErrorsOfTheLibraryEndTheRunAsUsual) {
        "Error: The picture pictures\\missing.png could not be loaded.\n"},
       {"InitGraphics\nStartFilledRegion 0.5\nPutText \"x\"\n",
        "Error: Text strings are illegal inside a region\n"},
+      // The library's message quotes the script: no raw escape reaches the terminal.
+      {"InitGraphics\nUseColor \"a\x1b[2Jb\"\n", "Error: Undefined color: a\\x1b[2Jb\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = RunScript(c.script);
-    EXPECT_EQ(r.status, 255) << c.script;
-    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.script << r.err;
+    EXPECT_EQ(r.status, 255) << EscapedForTrace(c.script);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << EscapedForTrace(c.script) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << EscapedForTrace(r.err);
   }
 }
 
@@ -343,6 +342,25 @@ TEST_F(VxdrawRun, OutputOptionWritesTheDrawingAtTheEndOfTheScript) {
     EXPECT_TRUE(name.rfind("out.bmp.", 0) != 0 && name.rfind("Out.PNG.", 0) != 0) << "left behind: " << name;
   }
 }
+
+#if defined(_WIN32)
+// A saved picture is a bitmap file Windows' own loader takes, and the library
+// shows it again as it was drawn.
+TEST_F(VxdrawRun, SavedPictureLoadsWithWindowsAndShowsAgain) {
+  const std::string drawing =
+      "RequestWindowSize 2.5 1.5\nInitGraphics\nUseColor \"Blue\"\nPositionPen 0.3 0.2\nStrokeLine 1.6 0.9\n"
+      "UseColor \"Orange\"\nStartFilledRegion 0.8\nStrokeLine 0.6 0\nStrokeLine 0 0.6\nEndFilledRegion\n";
+  RunResult r = Run("-o drawn.bmp -", drawing);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(WindowsLoaderMismatch(dir_ / "drawn.bmp"), "");
+
+  fs::create_directories(dir_ / "pictures");
+  fs::copy_file(dir_ / "drawn.bmp", dir_ / "pictures" / "drawn.bmp");
+  r = Run("-o again.bmp -", "RequestWindowSize 2.5 1.5\nInitGraphics\nShowPicture \"drawn.bmp\"\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ReadFile(dir_ / "again.bmp") == ReadFile(dir_ / "drawn.bmp"));
+}
+#endif
 
 TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
   // The drawing prints a result: a refusal comes before any line runs.
