@@ -98,8 +98,9 @@ TEST(EncodingLookupsDeath, BadPatternsAndStatesEndTheProgram) {
   std::istringstream in("abc");
   Encoding built;
   built.buildFromStream(in);
+  // The char is byte 1, a control byte: the error line shows it escaped.
   EXPECT_EXIT(built.bitpatternForChar(257), ::testing::ExitedWithCode(kFatalExitStatus),
-              ErrorLine("Encoding failed. No bitpattern for char. Char \x01 is out of range!"));
+              ErrorLine("Encoding failed. No bitpattern for char. Char \\x01 is out of range!"));
   EXPECT_EXIT(built.bitpatternForChar(-191), ::testing::ExitedWithCode(kFatalExitStatus),
               ErrorLine("Encoding failed. No bitpattern for char. Char A is out of range!"));
 }
