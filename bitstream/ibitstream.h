@@ -32,6 +32,11 @@ class ibitstream : public std::ifstream {
   // position kept.
   int size();
 
+  // The buffer the stream reads through: its file's, unless another was put
+  // in its place (std::istream::rdbuf(buffer)), as for an input read once
+  // from a pipe. Bulk readers read through it, as the stream does.
+  std::streambuf* rdbuf() const { return std::istream::rdbuf(); }
+
  private:
   friend class BitStreamAccess;
 

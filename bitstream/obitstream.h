@@ -26,6 +26,11 @@ class obitstream : public std::ofstream {
   // error state is cleared and the write position kept.
   int size();
 
+  // The buffer the stream writes through: its file's, unless another was
+  // put in its place (std::ostream::rdbuf(buffer)), as for an output that
+  // cannot seek. Bulk writers write through it, as the stream does.
+  std::streambuf* rdbuf() const { return std::ostream::rdbuf(); }
+
  private:
   friend class BitStreamAccess;
 

@@ -30,7 +30,8 @@ endif()
 # platform layer links it.
 if(WIN32)
   set(VX_PC_REQUIRES " libpng libjpeg libgif")
-  set(VX_PC_SYSTEM_LIBS " -lcomdlg32 -lgdi32 -luser32")
+  # A program is linked statically: the kit has no runtime libraries to load.
+  set(VX_PC_SYSTEM_LIBS " -lcomdlg32 -lgdi32 -luser32 -static")
 else()
   set(VX_PC_REQUIRES " freetype2 fontconfig libpng libjpeg libgif")
   set(VX_PC_SYSTEM_LIBS "")
@@ -106,13 +107,65 @@ if(WIN32)
   endforeach()
   install(DIRECTORY ${vx_picture_prefix}/share/doc/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc
     COMPONENT library OPTIONAL FILES_MATCHING PATTERN copyright PATTERN picture-libraries.txt)
+  # The project's README, its Windows page and its copyright notice at the
+  # top of the zip; the toolchain file beside the CMake package, where it
+  # finds the package by itself.
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . COMPONENT library)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/windows.md DESTINATION . COMPONENT library OPTIONAL)
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION . RENAME COPYRIGHT.txt
+    COMPONENT library)
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/toolchains/mingw-w64-x86_64.cmake DESTINATION ${VX_PACKAGE_DIR}
+    COMPONENT library)
+
+  # Each program carries the kit's resources: the icon, its version
+  # information and the manifest (UTF-8 code page, DPI awareness, long
+  # paths). It ships stripped; its debug information goes to the debug zip
+  # as bin/NAME.exe.debug, which the program's debug link names.
+  set(VX_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/platform/windows/program_resources)
+  set(VX_COPYRIGHT "Copyright 2026-2027 the VX240 developers")
+  foreach(entry "compactor|compactor|VX240 Compactor"
+                "vxdraw|graphics_programs|VX240 drawing scripts"
+                "vxdemo|graphics_programs|VX240 graphics library tour")
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 VX_PROGRAM_NAME)
+    list(GET entry 1 component)
+    list(GET entry 2 VX_PROGRAM_DESCRIPTION)
+    set(rc ${CMAKE_BINARY_DIR}/resources/${VX_PROGRAM_NAME}.rc)
+    configure_file(${VX_RESOURCE_DIR}/program.rc.in ${rc} @ONLY)
+    target_sources(${VX_PROGRAM_NAME} PRIVATE ${rc})
+    set_property(SOURCE ${rc} TARGET_DIRECTORY ${VX_PROGRAM_NAME} APPEND PROPERTY OBJECT_DEPENDS
+      ${VX_RESOURCE_DIR}/program.manifest ${VX_RESOURCE_DIR}/vx240.ico)
+    # Made at install time by both components from the built program, the
+    # same bytes each time: the stripped program's debug link checks them.
+    set(debug_file ${CMAKE_BINARY_DIR}/debug/${VX_PROGRAM_NAME}.exe.debug)
+    set(make_debug_file "file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/debug)
+      execute_process(COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${VX_PROGRAM_NAME}> ${debug_file}
+        COMMAND_ERROR_IS_FATAL ANY)")
+    install(CODE "${make_debug_file}
+      execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug_file}
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${VX_PROGRAM_NAME}.exe\"
+        COMMAND_ERROR_IS_FATAL ANY)" COMPONENT ${component})
+    install(CODE "${make_debug_file}" COMPONENT debug)
+    install(FILES ${debug_file} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug)
+  endforeach()
+
+  # Two zips: the kit (vx240-VERSION-windows-x86_64.zip) and the programs'
+  # debug information (...-debug.zip), each unpacking to a folder of its name.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME vx240)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_VENDOR "VX240")
   set(CPACK_SYSTEM_NAME windows-x86_64)
-  set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
-  set(CPACK_COMPONENTS_ALL library compactor graphics_programs)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL library compactor graphics_programs debug)
+  set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_COMPONENT_LIBRARY_GROUP kit)
+  set(CPACK_COMPONENT_COMPACTOR_GROUP kit)
+  set(CPACK_COMPONENT_GRAPHICS_PROGRAMS_GROUP kit)
+  set(CPACK_COMPONENT_DEBUG_GROUP debug)
+  set(CPACK_ARCHIVE_KIT_FILE_NAME vx240-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_ARCHIVE_DEBUG_FILE_NAME vx240-${PROJECT_VERSION}-windows-x86_64-debug)
   include(CPack)
   return()
 endif()

@@ -86,6 +86,14 @@ void InstallStandardColors() {
   SetColorEntry("Cyan", 0, 1, 1);
 }
 
+void InstallOnlyTheStandardColors() {
+  GraphicsState& state = State();
+  state.colorTable.clear();
+  state.colorIndexByName.clear();
+  InstallStandardColors();
+  state.currentColorIndex = 0;
+}
+
 }  // namespace graphics
 
 using namespace graphics;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "graphics/graphics_state.h"
+#include "graphics/rerun.h"
 #include "vx/graphics.h"
 #include "vx/support.h"
 
@@ -54,8 +55,8 @@ void AwaitPointer(bool pressed, const char* operation) {
   std::unique_lock<std::mutex> hold(state.pointerLock);
   const std::uint64_t& changes = pressed ? state.pointerPresses : state.pointerReleases;
   const std::uint64_t before = changes;
-  state.pointerChanged.wait(hold,
-                            [&] { return state.pointerPressed.load() == pressed || changes != before; });
+  state.pointerChanged.wait(
+      hold, [&] { return state.pointerPressed.load() == pressed || changes != before || WaitsToEnd(); });
 }
 }  // namespace
 

@@ -324,6 +324,9 @@ void ApplyFont(const std::string& name, int size, int style);
 
 // Start-up and reset steps shared by the Parts.
 void InstallStandardColors();
+// The colour table as a program's start leaves it: the standard colours
+// only, Black current (for a drawing started over, graphics/rerun.h).
+void InstallOnlyTheStandardColors();
 void ResetGraphicsState();
 
 }  // namespace graphics

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "graphics/graphics_state.h"
+#include "graphics/rerun.h"
 #include "vx/graphics.h"
 #include "vx/support.h"
 
@@ -43,7 +44,8 @@ namespace {
 
 // Sleeps for trunc(seconds x 1000) milliseconds, however large: a span
 // beyond what one sleep can take is slept in parts, and an infinite one
-// never ends.
+// never ends. A program that runs its drawing over again may end the sleep
+// early (graphics/rerun.h).
 void SleepMilliseconds(double seconds) {
   using Clock = std::chrono::steady_clock;
   constexpr double kLongestPart = 24.0 * 3600.0 * 1000.0;  // one day, in ms
@@ -52,10 +54,14 @@ void SleepMilliseconds(double seconds) {
     std::this_thread::yield();  // 0 ms only yields the processor
     return;
   }
+  GraphicsState& state = State();
+  std::unique_lock<std::mutex> hold(state.pointerLock);
   while (remaining > 0) {
     const double part = std::min(remaining, kLongestPart);
     const Clock::time_point began = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(part)));
+    if (state.pointerChanged.wait_for(hold, std::chrono::milliseconds(static_cast<long long>(part)),
+                                      WaitsToEnd))
+      return;
     if (!std::isinf(remaining)) {
       remaining -= std::chrono::duration<double, std::milli>(Clock::now() - began).count();
     }

@@ -17,6 +17,13 @@
 // one character (a line on a terminal; at end of input it returns at once).
 void PromptForExit();
 
+// The exit prompt at the process's exit (registered by the console set-up),
+// when the program ends through exit() before its own prompt and clean-up (a
+// usage error, a fatal error whose box did not show) on a console made for
+// this process alone, which would take the last message away with it at
+// once; elsewhere nothing.
+void PromptForExitOnOwnConsole();
+
 // The clean-up, run by the entry after the exit prompt and by the console
 // control thread (Ctrl+C and the like). Only the first call acts: it writes a
 // line feed to standard output, runs the clean-up hook, then gives the

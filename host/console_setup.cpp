@@ -1,6 +1,7 @@
 // The program's console: the terminal it runs in, or the Win32 console (see
 // platform/console.h), and the console services the graphics library uses.
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -54,6 +55,8 @@ bool SetUpConsole() {
     ShowSetUpFailure("Can't create console window.", platform::MessageBoxIcon::None);
     return false;
   }
+  // After the console's own release at exit, so it runs before that.
+  std::atexit(PromptForExitOnOwnConsole);
   // No window id is no failure here: many terminals do not announce one.
   consoleWindow = FindConsoleWindow();
   if (platform::ConsoleIsTerminal()) {

@@ -10,6 +10,7 @@
 #include "host/host_start.h"
 #include "platform/console.h"
 #include "platform/console_reads.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ std::atomic<HostHook> exitPromptHook{nullptr};
 std::atomic<HostHook> cleanupHook{nullptr};
 std::atomic<int> cleanupDone{0};
 std::atomic<bool> cleanupFinished{false};
+std::atomic<bool> exitPromptShown{false};
 
 }  // namespace
 
@@ -25,6 +27,7 @@ void SetCleanupHook(HostHook hook) { cleanupHook = hook; }
 
 void PromptForExit() {
   constexpr const char* kExitPrompt = "Press [Enter] to exit";
+  exitPromptShown = true;
   SetConsoleTitleText(kExitPrompt);
   if (HostHook hook = exitPromptHook.load()) hook();
   // The title alone does not show everywhere (terminal multiplexers, text
@@ -39,6 +42,14 @@ void PromptForExit() {
     std::getchar();
   }
   platform::ClearConsolePrompt();
+}
+
+void PromptForExitOnOwnConsole() {
+  // A message the person has closed a box on has been read: a fatal error's
+  // box then ends the program, as it does everywhere.
+  if (exitPromptShown || cleanupDone != 0 || platform::ABoxWasAnswered() || !platform::ConsoleIsOwnAlone())
+    return;
+  PromptForExit();
 }
 
 void CloseConsoleHost() {

@@ -20,6 +20,11 @@ bool AttachConsole();
 // True after AttachConsole when standard input and output are terminals.
 bool ConsoleIsTerminal();
 
+// True when the console is this process's alone, made for it when it started
+// (a Windows program started from the desktop): it goes away with the
+// process. A terminal is never the program's alone.
+bool ConsoleIsOwnAlone();
+
 // On a terminal, writes `prompt` where the cursor stands and turns echo off
 // until ClearConsolePrompt, which takes the prompt off the screen again once
 // its answer has come, leaving the cursor where the prompt began. Nothing on
@@ -43,10 +48,11 @@ void SetConsoleColors();
 bool SetConsoleLineInput();
 
 // The line ends of the standard streams, one rule for all three from the
-// process's start on: a redirected stream (a pipe, a file) carries the
-// program's bytes as they are, the console's take its own line ends (on
-// Windows, where the C runtime's text mode writes CRLF). Run before anything
-// is written, then by MakeStandardStreamsUnbuffered.
+// process's start on: every stream carries the program's bytes as they are,
+// its lines ended by a line feed (on Windows no text mode: it would write
+// CRLF to a redirected stream and convert the console's text in a code page
+// of the C runtime's own). Run before anything is written, then by
+// MakeStandardStreamsUnbuffered.
 void SetStandardStreamLineEnds();
 
 // Standard input, output and error unbuffered, the C++ streams kept in step
@@ -79,7 +85,8 @@ bool ShowConsoleRows(int rows);
 void DropBufferedInput();
 
 // Gives the terminal back: colours, input mode (echo included) and title as
-// they were. Only the first call acts.
+// they were, and on Windows the buffer and window size, the colours of the
+// cells coloured since and the code pages. Only the first call acts.
 void ReleaseConsole();
 
 }  // namespace platform

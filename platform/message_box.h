@@ -33,6 +33,10 @@ void ShowMessageBox(const std::string& text, const std::string& title, MessageBo
 // any stream means a script, a job or a log: nobody is there to close a box.
 bool SomeoneCanAnswerBoxes();
 
+// True once a box has been shown this run and closed by the person: its
+// message has been read (a fatal error's, say).
+bool ABoxWasAnswered();
+
 // While one lives, the boxes that the calling thread shows answer a command
 // the person just gave in the window (a menu item): they show whatever the
 // standard streams are. Scopes nest.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace platform {
 // A stand-in for the program's module instance: never null, the same for
 // the whole run.
 void* ProgramImageStart();
+
+// The program's own file, as the system names it; empty when it cannot.
+std::filesystem::path ProgramFile();
 
 // The program's arguments as it was started with them, its name first (the
 // console host runs main() without arguments).

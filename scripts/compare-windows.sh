@@ -3,7 +3,9 @@
 # the codec's tests give the compactor, and every vxdraw scene of the tree
 # that draws no text, with the Linux build and with the Windows build under
 # Wine, and fails unless both write the same files, the same standard output
-# and error and the same exit status, byte for byte.
+# and error and the same exit status, byte for byte. A table of the text
+# metrics of faces, sizes and styles is compared as well (within a pixel or
+# two where GDI rounds otherwise).
 #
 # The compactor's inputs are gathered from the tests themselves: the Linux
 # app and Huffman suites run once with $VX_KEEP_TEST_INPUTS, which keeps each
@@ -168,10 +170,17 @@ missing_formats=""
 for format in png jpg gif; do decodes "$format" || missing_formats+=" $format"; done
 
 mkdir -p "$work/vxdraw"
-textless=0 with_text=0 waiting=()
+textless=0 with_text=0 waits=0 waiting=()
 while IFS= read -r scene; do
   if grep -qE "^[[:space:]]*($text_operations)([[:space:]]|$)" "$scene"; then
     with_text=$((with_text + 1))
+    continue
+  fi
+  # A scene that waits for the person (the pointer, or a pause of ten
+  # seconds and more, as one held open for its photograph) is left out.
+  if grep -qE '^[[:space:]]*AwaitPointer' "$scene" ||
+     awk '$1 == "Pause" && $2 + 0 >= 10 && $2 + 0 < 1e308 { found = 1 } END { exit !found }' "$scene"; then
+    waits=$((waits + 1))
     continue
   fi
   textless=$((textless + 1))
@@ -227,8 +236,52 @@ for golden in tests/programs/vxdraw/golden/*.bmp; do
     vx_failed=1
   fi
 done
+# The text metrics of a table of faces, sizes and styles, by vxdraw's text
+# getters: the face, the size (the character height asked for, read back),
+# the style and the widths of a text the same on both systems; the ascent
+# and descent within a pixel (GDI rounds them apart, to the nearest pixel,
+# where FreeType rounds away from the baseline), the line height within two.
+dir="$work/metrics"
+mkdir -p "$dir/start"
+{
+  echo InitGraphics
+  echo NominalResolution
+  for face in "Arial" "Times New Roman" "Courier New"; do
+    for size in 8 12 17 24 36 -20; do
+      for style in 0 1 2 3; do
+        printf 'SelectTypeface "%s"\nSelectTextSize %s\nSelectTextStyle %s\n' "$face" "$size" "$style"
+        printf '%s\n' CurrentTypeface CurrentTextSize CurrentTextStyle TypefaceAscent TypefaceDescent \
+          TypefaceLineHeight 'MeasureText "Hamburgefonts 0123"' 'MeasureText "Wij fly quickly."'
+      done
+    done
+  done
+} > "$dir/answers"
+run_side linux "$dir" vxdraw -
+run_side windows "$dir" vxdraw -
+metrics=$(paste -d'|' "$dir/linux/stdout" "$dir/windows/stdout" | awk -F'|' '
+  /^NominalResolution = / { split($1, r, " = "); perInch = r[2] }
+  {
+    lines++
+    split($1, a, " = "); split($2, b, " = ")
+    if (a[1] ~ /^Typeface(Ascent|Descent|LineHeight)$/ && a[1] == b[1]) {
+      d = (a[2] - b[2]) * perInch
+      slack = a[1] == "TypefaceLineHeight" ? 2.001 : 1.001  # the line: both roundings
+      if (d > slack || d < -slack) { print "  " $1 " on Linux, " b[2] " under Wine"; bad++ }
+      else if (d != 0) near++
+    } else if ($1 != $2) { print "  " $1 " on Linux, " $2 " under Wine"; bad++ }
+  }
+  END { printf "%d values, %d within their slack, %d differ\n", lines, near, bad }')
+metrics_count=$(echo "$metrics" | tail -n 1)
+if [ "$(cat "$dir/linux/status")" != 0 ] || [ "$(cat "$dir/windows/status")" != 0 ] ||
+   ! echo "$metrics_count" | grep -q ', 0 differ$'; then
+  echo "text metrics differ between the systems:"
+  echo "$metrics"
+  vx_failed=1
+fi
+echo "text metrics of 3 faces, 6 sizes, 4 styles: $metrics_count"
+
 for scene in "${waiting[@]}"; do echo "vxdraw waits for the Windows picture decoders: $scene"; done
 echo "vxdraw: $compared scenes without text compared ($goldens also against their golden picture)," \
-  "${#waiting[@]} waiting for picture decoders, $with_text with text left out;" \
+  "${#waiting[@]} waiting for picture decoders, $with_text with text and $waits waiting for the person left out;" \
   "$([ "$vx_failed" -eq 0 ] && echo 'the same pictures on both systems' || echo 'some differ')"
 [ "$failed" -eq 0 ] && [ "$vx_failed" -eq 0 ]

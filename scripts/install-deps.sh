@@ -6,9 +6,10 @@
 #   test     the test stages of the Linux builds: plain, ASan+UBSan, TSan, clang
 #   windows  the Windows build (mingw-w64) and its tests under Wine
 #   fuzz     the fuzz targets (clang with libFuzzer)
+#   docs     the HTML reference with its pictures (scripts/docs.sh)
 #
 # The test command installs the tiers of the stages it runs; a full run
-# needs all four. Every tier but run includes run.
+# needs the first four. Every tier but run includes run.
 set -euo pipefail
 
 run=(
@@ -24,7 +25,7 @@ test=(
   python3 gzip pigz zstd lz4   # the documents' checks; lz4: a peer in bench/compare.sh
   man-db groff-base file   # the manual pages check; file: CPack's scan of what the programs link
   lintian doxygen   # the Debian packages checked (scripts/lintian-check.sh); the HTML reference in libvx-dev
-  clang libclang-rt-14-dev   # the clang stage
+  clang libclang-rt-14-dev clang-format   # the clang stage; the sources' format check
 )
 windows=(
   libgtest-dev googletest python3   # the Linux build the Windows run is compared with
@@ -32,9 +33,13 @@ windows=(
   dpkg-dev   # dpkg-source: the Windows build's picture libraries from Debian's sources
 )
 fuzz=(clang libclang-rt-14-dev)
+docs=(
+  doxygen
+  xvfb xdotool imagemagick x11-utils   # the window's menus photographed on a private X server
+)
 
 tiers=("$@")
-[ ${#tiers[@]} -eq 0 ] && tiers=(run test windows fuzz)
+[ ${#tiers[@]} -eq 0 ] && tiers=(run test windows fuzz docs)
 packages=()
 for tier in "${tiers[@]}"; do
   case $tier in
@@ -42,7 +47,8 @@ for tier in "${tiers[@]}"; do
     test) packages+=("${run[@]}" "${test[@]}") ;;
     windows) packages+=("${run[@]}" "${windows[@]}") ;;
     fuzz) packages+=("${run[@]}" "${fuzz[@]}") ;;
-    *) echo "install-deps: no tier '$tier' (run, test, windows, fuzz)" >&2; exit 2 ;;
+    docs) packages+=("${run[@]}" "${docs[@]}") ;;
+    *) echo "install-deps: no tier '$tier' (run, test, windows, fuzz, docs)" >&2; exit 2 ;;
   esac
 done
 

@@ -3,7 +3,9 @@
 // thread that installed it. The handler is meant to leave by throwing; if it
 // returns, FatalError goes on as usual. The compactor's command line installs
 // one around the coding of each file, so that a failed file is reported and
-// the next one goes on; elsewhere FatalError ends the process.
+// the next one goes on, and vxdraw --watch one around each run of the
+// script, so that a refused call ends only that run; elsewhere FatalError
+// ends the process.
 #pragma once
 
 #include <string>

@@ -10,6 +10,15 @@ set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 # The picture libraries built for this target by scripts/build-windows-deps.sh
 # (Debian ships none) are found beside mingw-w64's own.
+# The copy of this file in the Windows kit (lib/cmake/vx, beside the CMake
+# package) finds the kit itself: find_package(vx) needs no more.
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/vxConfig.cmake")
+  get_filename_component(vx_kit "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+  list(APPEND CMAKE_PREFIX_PATH "${vx_kit}")
+  if(NOT DEFINED VX_WINDOWS_DEPS)
+    set(VX_WINDOWS_DEPS "${vx_kit}")
+  endif()
+endif()
 if(NOT DEFINED VX_WINDOWS_DEPS)
   get_filename_component(VX_WINDOWS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../build-windows-deps/${triple}" ABSOLUTE)
 endif()

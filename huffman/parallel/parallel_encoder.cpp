@@ -34,13 +34,15 @@ CountResult CountInParallel(const OffsetSource& source, uint64_t expected, Worke
   // Per slice: its length, or -1 if it could not be read.
   std::vector<long> lengths(static_cast<size_t>(slices), 0);
   pool.run(slices, [&](int slice) {
-    thread_local std::vector<unsigned char> buffer;
-    buffer.resize(kSliceBytes);
-    long got = ReadSlice(source, uint64_t(slice) * kSliceBytes, buffer.data(), kSliceBytes);
+    // A buffer of the task's own, not a thread_local one: the C library ends
+    // the process when it has no memory to register a thread's destructor,
+    // where a failed allocation here is a std::bad_alloc the caller reports.
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kSliceBytes]);
+    long got = ReadSlice(source, uint64_t(slice) * kSliceBytes, buffer.get(), kSliceBytes);
     lengths[static_cast<size_t>(slice)] = got;
     if (got <= 0) return;
     uint64_t histogram[256] = {};
-    AddHistogram(buffer.data(), static_cast<size_t>(got), histogram);
+    AddHistogram(buffer.get(), static_cast<size_t>(got), histogram);
     for (int v = 0; v < 256; v++) {
       if (histogram[v] != 0) shared[v].fetch_add(histogram[v], std::memory_order_relaxed);
     }

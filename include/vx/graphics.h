@@ -51,6 +51,8 @@
 ///   links vx::vx without vx::program).
 /// - "Internal error: Can't create offscreen bitmap" when there is no
 ///   memory for the drawing surface.
+/// @par The window's menus (docs/reference/GraphicsMenu.vxdraw)
+/// @image html GraphicsMenu.png
 void InitGraphics();
 
 /// Asks for the size of the drawing. Works without InitGraphics, and only
@@ -175,6 +177,9 @@ double DesktopHeightInches();
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "PositionPen: Coordinates must be numbers" when x or y is NaN.
+/// @par Example (docs/reference/StrokeLine.vxdraw)
+/// @verbinclude StrokeLine.vxdraw
+/// @image html StrokeLine.png
 void PositionPen(double x, double y);
 
 /// Draws a straight line from the current point, which moves to its end.
@@ -190,6 +195,9 @@ void PositionPen(double x, double y);
 ///   PositionPen moved the pen away from the outline.
 /// - "StrokeLine: Lengths must be numbers" when dx or dy is NaN, or the
 ///   line's end would be (an infinite length from an infinite position).
+/// @par Example (docs/reference/StrokeLine.vxdraw)
+/// @verbinclude StrokeLine.vxdraw
+/// @image html StrokeLine.png
 void StrokeLine(double dx, double dy);
 
 /// Draws an arc of a circle that passes through the current point, which
@@ -207,6 +215,9 @@ void StrokeLine(double dx, double dy);
 ///   PositionPen moved the pen away from the outline.
 /// - "StrokeArc: Radius and angles must be numbers" when one of them is
 ///   NaN; an infinite radius ends it as in StrokeEllipseArc.
+/// @par Example (docs/reference/StrokeArc.vxdraw)
+/// @verbinclude StrokeArc.vxdraw
+/// @image html StrokeArc.png
 void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 
 /// Draws an arc of an ellipse with axes along x and y that passes through
@@ -232,6 +243,9 @@ void StrokeArc(double radius, double startDegrees, double sweepDegrees);
 ///   is NaN, or the centre or the end would be (an infinite radius or
 ///   start angle). An infinite sweep runs whole turns and leaves the
 ///   current point where it was.
+/// @par Example (docs/reference/StrokeEllipseArc.vxdraw)
+/// @verbinclude StrokeEllipseArc.vxdraw
+/// @image html StrokeEllipseArc.png
 void StrokeEllipseArc(double radiusX, double radiusY, double startDegrees, double sweepDegrees);
 
 /// The current point's x.
@@ -273,6 +287,9 @@ double DrawingHeight();
 ///   ended.
 /// - "Gray scale for regions must be between 0 and 1" for any other
 ///   density (NaN included).
+/// @par Example (docs/reference/StartFilledRegion.vxdraw)
+/// @verbinclude StartFilledRegion.vxdraw
+/// @image html StartFilledRegion.png
 void StartFilledRegion(double density);
 
 /// Fills the outline traced since StartFilledRegion (closed from its last
@@ -282,6 +299,9 @@ void StartFilledRegion(double density);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "EndFilledRegion without StartFilledRegion" when no region is in
 ///   progress.
+/// @par Example (docs/reference/StartFilledRegion.vxdraw)
+/// @verbinclude StartFilledRegion.vxdraw
+/// @image html StartFilledRegion.png
 void EndFilledRegion();
 
 // ---- Drawing modes and pause
@@ -293,6 +313,9 @@ void EndFilledRegion();
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "You cannot enable Erase mode at the same time as XOR mode." when
 ///   turning it on while XOR mode is on.
+/// @par Example (docs/reference/EnableEraseMode.vxdraw)
+/// @verbinclude EnableEraseMode.vxdraw
+/// @image html EnableEraseMode.png
 void EnableEraseMode(bool on);
 
 /// Tells whether erase mode is on.
@@ -309,6 +332,9 @@ bool IsEraseModeEnabled();
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "You cannot enable XOR mode at the same time as Erase mode." when
 ///   turning it on while erase mode is on.
+/// @par Example (docs/reference/EnableXORMode.vxdraw)
+/// @verbinclude EnableXORMode.vxdraw
+/// @image html EnableXORMode.png
 void EnableXORMode(bool on);
 
 /// Tells whether XOR mode is on.
@@ -343,6 +369,9 @@ void Pause(double seconds);
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "DefineColor: All color intensities must be between 0 and 1" when an
 ///   intensity is outside 0 to 1 or NaN.
+/// @par Example (docs/reference/UseColor.vxdraw)
+/// @verbinclude UseColor.vxdraw
+/// @image html UseColor.png
 void DefineColor(std::string name, double red, double green, double blue);
 
 /// Makes a defined colour the current colour of lines, arcs, fills and
@@ -352,6 +381,9 @@ void DefineColor(std::string name, double red, double green, double blue);
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "Undefined color: NAME" when no colour has that name.
+/// @par Example (docs/reference/UseColor.vxdraw)
+/// @verbinclude UseColor.vxdraw
+/// @image html UseColor.png
 void UseColor(std::string name);
 
 /// The current colour's name.
@@ -370,6 +402,9 @@ std::string CurrentColorName();
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "DefineColor: All color intensities must be between 0 and 1" when an
 ///   intensity is outside 0 to 1 or NaN.
+/// @par Example (docs/reference/UseColor.vxdraw)
+/// @verbinclude UseColor.vxdraw
+/// @image html UseColor.png
 void UseCustomColor(double red, double green, double blue);
 
 // ---- Saved states
@@ -379,6 +414,9 @@ void UseCustomColor(double red, double green, double blue);
 /// filled region in progress is not part of it.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/SaveGraphicsState.vxdraw)
+/// @verbinclude SaveGraphicsState.vxdraw
+/// @image html SaveGraphicsState.png
 void SaveGraphicsState();
 
 /// Makes the state saved last current again and takes it off the stack
@@ -388,6 +426,9 @@ void SaveGraphicsState();
 /// - "InitGraphics has not been called" before InitGraphics.
 /// - "RestoreGraphicsState called before SaveGraphicsState" when nothing is
 ///   saved (InitGraphics empties the stack).
+/// @par Example (docs/reference/SaveGraphicsState.vxdraw)
+/// @verbinclude SaveGraphicsState.vxdraw
+/// @image html SaveGraphicsState.png
 void RestoreGraphicsState();
 
 // ---- Text and pictures
@@ -414,6 +455,9 @@ inline constexpr int ItalicStyle = 2;
 ///   "Courier New" (Arial at first); letter case does not matter.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/SelectTypeface.vxdraw)
+/// @verbinclude SelectTypeface.vxdraw
+/// @image html SelectTypeface.png
 void SelectTypeface(std::string name);
 
 /// Selects the size of the text drawn from now on, keeping face and style.
@@ -421,6 +465,9 @@ void SelectTypeface(std::string name);
 ///   4096 pixels changes nothing.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/SelectTextSize.vxdraw)
+/// @verbinclude SelectTextSize.vxdraw
+/// @image html SelectTextSize.png
 void SelectTextSize(int size);
 
 /// Selects the style of the text drawn from now on, keeping face and size.
@@ -428,6 +475,9 @@ void SelectTextSize(int size);
 ///   together.
 /// @par Fatal errors
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/SelectTextStyle.vxdraw)
+/// @verbinclude SelectTextStyle.vxdraw
+/// @image html SelectTextStyle.png
 void SelectTextStyle(int style);
 
 /// The current face.
@@ -485,6 +535,9 @@ double TypefaceLineHeight();
 ///   no font at all.
 /// - "Internal error: Text size calculation failed" when the text would
 ///   reach beyond the pixel coordinates the library can hold.
+/// @par Example (docs/reference/PutText.vxdraw)
+/// @verbinclude PutText.vxdraw
+/// @image html PutText.png
 double MeasureText(std::string text);
 
 /// Draws text at the current point in the current font and colour, and
@@ -498,6 +551,9 @@ double MeasureText(std::string text);
 ///   no font at all.
 /// - "Internal error: Text size calculation failed" when the text would
 ///   reach beyond the pixel coordinates the library can hold.
+/// @par Example (docs/reference/PutText.vxdraw)
+/// @verbinclude PutText.vxdraw
+/// @image html PutText.png
 void PutText(std::string text);
 
 // Pictures are files (uncompressed BMP, PNG, JPEG, GIF's first frame) in
@@ -523,6 +579,9 @@ void PutText(std::string text);
 ///   the library can decode: of another kind, damaged, cut short, claiming
 ///   more pixels than the file holds, or wider or higher than 16384 pixels.
 /// - "InitGraphics has not been called" before InitGraphics.
+/// @par Example (docs/reference/ShowPicture.vxdraw)
+/// @verbinclude ShowPicture.vxdraw
+/// @image html ShowPicture.png
 void ShowPicture(std::string name);
 
 /// Measures a picture file's width. Works without InitGraphics, at 72

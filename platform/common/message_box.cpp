@@ -14,6 +14,7 @@ std::atomic<MessageBoxTerminal> terminalMode{MessageBoxTerminal::Automatic};
 std::mutex terminalBoxLock;  // one box on the terminal at a time
 thread_local int answeringDepth = 0;
 thread_local int endingDepth = 0;
+std::atomic<bool> boxAnswered{false};
 
 // Shows the box in the first form that takes it; false when none did.
 bool ShowInSomeForm(const std::string& text, const std::string& title, MessageBoxStyle style) {
@@ -39,13 +40,18 @@ AnsweringThePerson::~AnsweringThePerson() { --answeringDepth; }
 EndingTheProgram::EndingTheProgram() { ++endingDepth; }
 EndingTheProgram::~EndingTheProgram() { --endingDepth; }
 
+bool ABoxWasAnswered() { return boxAnswered; }
+
 void SetWindowedMessageBoxPresenter(MessageBoxPresenter presenter) { windowedPresenter = presenter; }
 
 void SetMessageBoxTerminal(MessageBoxTerminal where) { terminalMode = where; }
 
 void ShowMessageBox(const std::string& text, const std::string& title, MessageBoxStyle style) {
   const bool someoneThere = endingDepth == 0 && (answeringDepth > 0 || SomeoneCanAnswerBoxes());
-  if (someoneThere && ShowInSomeForm(text, title, style)) return;
+  if (someoneThere && ShowInSomeForm(text, title, style)) {
+    boxAnswered = true;
+    return;
+  }
   if (style.textAlreadyOnConsole) return;
   std::fflush(stdout);
   const std::string line = title + ": " + text + "\n";

@@ -13,46 +13,23 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/window_thread_calls.h"
 #include "platform/display_lost.h"
 #include "platform/fonts.h"
 
 namespace platform::fltk {
 namespace {
 
-struct QueuedCall {
-  std::function<void()> work;
-  std::function<void()> abandoned;  // posted work: run when the loop ends first
-  bool started = false;
-  bool finished = false;
-  bool ran = false;
-};
+void WakeForQueuedWork(void*);
 
 // Never destroyed: the window thread may still run while the process exits.
-struct HandOff {
-  std::mutex lock;  // guards everything below
-  std::condition_variable callFinished;
-  std::deque<std::shared_ptr<QueuedCall>> queuedCalls;
-  std::thread::id windowThreadId;
-  bool windowThreadRunning = false;
-};
-HandOff& handOff = *new HandOff;
-std::mutex& queueLock = handOff.lock;
-std::condition_variable& callFinished = handOff.callFinished;
-std::deque<std::shared_ptr<QueuedCall>>& queuedCalls = handOff.queuedCalls;
-std::thread::id& windowThreadId = handOff.windowThreadId;
-bool& windowThreadRunning = handOff.windowThreadRunning;
+// Fl::awake wakes the window thread's loop, which then runs the queue.
+WindowThreadCalls& calls = *new WindowThreadCalls([] { Fl::awake(WakeForQueuedWork, nullptr); });
 
 std::once_flag displayOnce;
 Display* display = nullptr;
 int screenWidth = 0;  // set once with display
 int screenHeight = 0;
-
-void FinishCall(QueuedCall& call, bool ran) {
-  std::lock_guard<std::mutex> hold(queueLock);
-  call.ran = ran;
-  call.finished = true;
-  callFinished.notify_all();
-}
 
 void WakeForQueuedWork(void*) { RunQueuedFltkWork(); }
 
@@ -116,98 +93,27 @@ void EnterFltkWindowThread() {
   static std::once_flag stopAtExit;
   std::call_once(stopAtExit, [] { std::atexit(StopFltkAtExit); });
   Fl::lock();
-  std::lock_guard<std::mutex> hold(queueLock);
-  windowThreadId = std::this_thread::get_id();
-  windowThreadRunning = true;
+  calls.Start();
 }
 
 void LeaveFltkWindowThread() {
-  RunQueuedFltkWork();
-  std::deque<std::shared_ptr<QueuedCall>> abandoned;
-  {
-    std::lock_guard<std::mutex> hold(queueLock);
-    windowThreadRunning = false;
-    windowThreadId = std::thread::id();
-    abandoned.swap(queuedCalls);
-  }
-  for (auto& call : abandoned) {
-    if (call->abandoned) call->abandoned();
-    FinishCall(*call, false);
-  }
+  calls.End();
   Fl::unlock();
 }
 
-bool IsFltkWindowThread() {
-  std::lock_guard<std::mutex> hold(queueLock);
-  return windowThreadRunning && windowThreadId == std::this_thread::get_id();
-}
-
-namespace {
-
-enum class Handed { NotRunning, RanInline, Queued };
-
-// Runs the call at once on the window thread itself, else queues it and
-// wakes the window thread.
-Handed HandToWindowThread(const std::shared_ptr<QueuedCall>& call) {
-  {
-    std::unique_lock<std::mutex> hold(queueLock);
-    if (!windowThreadRunning) return Handed::NotRunning;
-    if (windowThreadId == std::this_thread::get_id()) {
-      hold.unlock();
-      call->work();
-      return Handed::RanInline;
-    }
-    queuedCalls.push_back(call);
-  }
-  Fl::awake(WakeForQueuedWork, nullptr);
-  return Handed::Queued;
-}
-
-}  // namespace
+bool IsFltkWindowThread() { return calls.IsWindowThread(); }
 
 bool CallOnFltkWindowThread(std::function<void()> work, std::chrono::milliseconds limit) {
-  auto call = std::make_shared<QueuedCall>();
-  call->work = std::move(work);
-  Handed handed = HandToWindowThread(call);
-  if (handed != Handed::Queued) return handed == Handed::RanInline;
-  std::unique_lock<std::mutex> hold(queueLock);
-  auto finished = [&] { return call->finished; };
-  if (limit == std::chrono::milliseconds::max()) {
-    callFinished.wait(hold, finished);
-  } else if (!callFinished.wait_for(hold, limit, finished)) {
-    if (!call->started) {
-      std::erase(queuedCalls, call);
-      return false;
-    }
-    callFinished.wait(hold, finished);
-  }
-  return call->ran;
+  return calls.Call(std::move(work), limit);
 }
 
 bool PostToFltkWindowThread(std::function<void()> work, std::function<void()> abandoned) {
-  auto call = std::make_shared<QueuedCall>();
-  call->work = std::move(work);
-  call->abandoned = std::move(abandoned);
-  return HandToWindowThread(call) != Handed::NotRunning;
+  return calls.Post(std::move(work), std::move(abandoned));
 }
 
-void RunQueuedFltkWork() {
-  for (;;) {
-    std::shared_ptr<QueuedCall> call;
-    {
-      std::lock_guard<std::mutex> hold(queueLock);
-      // Only the window thread takes work: a wake-up that reaches a box
-      // loop on some other thread leaves the queue alone.
-      if (!windowThreadRunning || windowThreadId != std::this_thread::get_id()) return;
-      if (queuedCalls.empty()) return;
-      call = queuedCalls.front();
-      queuedCalls.pop_front();
-      call->started = true;
-    }
-    call->work();
-    FinishCall(*call, true);
-  }
-}
+// Only the window thread takes work: a wake-up that reaches a box loop on
+// some other thread leaves the queue alone.
+void RunQueuedFltkWork() { calls.Run(); }
 
 }  // namespace platform::fltk
 

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/common/console_prompt.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdio_ext.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -33,9 +36,7 @@ std::atomic<bool> consoleReleased{false};
 std::mutex inputModeLock;  // guards the two below
 bool inputModeChanged = false;
 termios savedInputMode{};
-bool echoTurnedOff = false;  // by ShowConsolePrompt, until ClearConsolePrompt
-termios modeBeforePrompt{};
-std::size_t promptLength = 0;
+termios modeBeforePrompt{};  // while the exit prompt has the echo off
 
 bool IsOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 
@@ -70,6 +71,8 @@ bool AttachConsole() {
   if (consoleIsTerminal) std::atexit(ReleaseAtExit);
   return true;
 }
+
+bool ConsoleIsOwnAlone() { return false; }
 
 bool ConsoleIsTerminal() { return consoleIsTerminal; }
 
@@ -126,37 +129,22 @@ void MakeStandardStreamsUnbuffered() {
   std::ios::sync_with_stdio(true);
 }
 
-void ShowConsolePrompt(std::string_view prompt) {
-  if (!consoleIsTerminal || consoleReleased) return;
-  {
-    std::lock_guard<std::mutex> hold(inputModeLock);
-    termios mode{};
-    if (::tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO)) {
-      modeBeforePrompt = mode;
-      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      echoTurnedOff = ::tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) == 0;
-    }
-    promptLength = prompt.size();
-  }
-  WriteToTerminal(prompt);
+// The exit prompt's pieces (platform/common/console_prompt.cpp has its logic).
+bool console_system::InUse() { return consoleIsTerminal && !consoleReleased; }
+
+std::mutex& console_system::InputModeLock() { return inputModeLock; }
+
+std::optional<bool> console_system::TurnEchoOff() {
+  termios mode{};
+  if (::tcgetattr(STDIN_FILENO, &mode) != 0 || !(mode.c_lflag & ECHO)) return std::nullopt;
+  modeBeforePrompt = mode;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  return ::tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) == 0;
 }
 
-void ClearConsolePrompt() {
-  if (!consoleIsTerminal || consoleReleased) return;
-  std::lock_guard<std::mutex> hold(inputModeLock);
-  // Back over the prompt, blanks over it, and back again: plain characters
-  // that every terminal takes, the dumb ones included. With echo off the
-  // Enter left the cursor right behind the prompt.
-  std::string erase(promptLength, '\b');
-  erase.append(promptLength, ' ');
-  erase.append(promptLength, '\b');
-  WriteToTerminal(erase);
-  promptLength = 0;
-  if (echoTurnedOff) {
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modeBeforePrompt);
-    echoTurnedOff = false;
-  }
-}
+void console_system::RestoreEcho() { ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modeBeforePrompt); }
+
+void console_system::Write(std::string_view bytes) { WriteToTerminal(bytes); }
 
 bool ReadConsoleSize(int& rows, int& columns) {
   winsize size{};
@@ -201,13 +189,13 @@ void ReleaseConsole() {
   if (titlePushed) sequence += kPopTitle;
   WriteToTerminal(sequence);
   std::lock_guard<std::mutex> hold(inputModeLock);
+  const bool echoOff = console_system::TakePromptEchoOff();
   if (inputModeChanged) {
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInputMode);
     inputModeChanged = false;
-  } else if (echoTurnedOff) {
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modeBeforePrompt);
+  } else if (echoOff) {
+    console_system::RestoreEcho();
   }
-  echoTurnedOff = false;
 }
 
 }  // namespace platform

@@ -16,6 +16,12 @@ namespace platform {
 
 void* ProgramImageStart() { return &__executable_start; }
 
+std::filesystem::path ProgramFile() {
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : file;
+}
+
 std::vector<std::string> ProgramArguments() {
   // The process's own record: the arguments as zero-terminated strings.
   std::ifstream record("/proc/self/cmdline", std::ios::binary);

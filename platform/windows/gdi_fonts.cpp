@@ -147,9 +147,15 @@ std::unique_ptr<Font> Font::Open(const FontRequest& request) {
   if (!measured || tm.tmHeight <= 0) return nullptr;
   font->metrics_.ascent = tm.tmAscent;
   font->metrics_.descent = tm.tmDescent;
-  font->metrics_.internalLeading = tm.tmInternalLeading;
   font->metrics_.externalLeading = tm.tmExternalLeading;
   font->metrics_.cellHeight = tm.tmHeight;
+  // A character height asked for is the em of a scalable face exactly: the
+  // internal leading is what the cell has beyond it. GDI's own
+  // tmInternalLeading is scaled and rounded apart from the cell (under Wine
+  // 13 is read back for 12), so the em read through it drifts.
+  const int size = request.size == 0 ? kDefaultCharacterHeight : request.size;
+  font->metrics_.internalLeading =
+      size > 0 ? std::max(0, static_cast<int>(tm.tmHeight) - size) : static_cast<int>(tm.tmInternalLeading);
   font->faceName_ = request.faceName.empty() ? font->fileFamily_ : request.faceName;
   font->glyphs_.resize(256);
   return font;

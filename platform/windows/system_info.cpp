@@ -8,6 +8,18 @@ namespace platform {
 
 void* ProgramImageStart() { return GetModuleHandleA(nullptr); }
 
+std::filesystem::path ProgramFile() {
+  // The buffer grows until the whole name fits (long paths included).
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) return std::filesystem::path(name.substr(0, length));
+    if (name.size() >= 32768) return {};
+    name.resize(name.size() * 2);
+  }
+}
+
 std::vector<std::string> ProgramArguments() {
   // The C runtime's split of the command line, as main() would get it.
   std::vector<std::string> arguments;

@@ -18,6 +18,7 @@
 
 #include "pictures/bitmap_file.h"
 #include "platform/common/window_message_queue.h"
+#include "platform/common/window_thread_calls.h"
 #include "platform/message_box.h"
 #include "platform/windows/message_box_icons.h"
 #include "raster/rect_set.h"
@@ -135,14 +136,6 @@ bool RegisterGraphicsClass(HINSTANCE instance) {
   return registered;
 }
 
-// A call handed to the window thread.
-struct QueuedCall {
-  std::function<void()> work;
-  bool started = false;
-  bool finished = false;
-  bool ran = false;
-};
-
 class Win32WindowBackend;
 std::atomic<Win32WindowBackend*> runningWindow{nullptr};
 
@@ -153,6 +146,7 @@ class Win32WindowBackend final : public WindowBackend {
     // posted before the loop first waits is not lost.
     MSG unused;
     PeekMessageW(&unused, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    calls_.Start();
   }
 
   // The process is ending when this runs (the graphics state goes last);
@@ -507,26 +501,7 @@ class Win32WindowBackend final : public WindowBackend {
       work();
       return true;
     }
-    auto call = std::make_shared<QueuedCall>();
-    call->work = std::move(work);
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      if (!loopRunning_) return false;
-      calls_.push_back(call);
-    }
-    Wake();
-    std::unique_lock<std::mutex> hold(lock_);
-    auto finished = [&] { return call->finished; };
-    if (limit == std::chrono::milliseconds::max()) {
-      callFinished_.wait(hold, finished);
-    } else if (!callFinished_.wait_for(hold, limit, finished)) {
-      if (!call->started) {
-        std::erase(calls_, call);
-        return false;
-      }
-      callFinished_.wait(hold, finished);
-    }
-    return call->ran;
+    return calls_.Call(std::move(work), limit);
   }
 
   void Wake() {
@@ -535,35 +510,12 @@ class Win32WindowBackend final : public WindowBackend {
     PostThreadMessageW(threadId_, kWakeThread, 0, 0);
   }
 
-  void RunQueuedCalls() {
-    for (;;) {
-      std::shared_ptr<QueuedCall> call;
-      {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (calls_.empty()) return;
-        call = calls_.front();
-        calls_.pop_front();
-        call->started = true;
-      }
-      call->work();
-      std::lock_guard<std::mutex> hold(lock_);
-      call->ran = call->finished = true;
-      callFinished_.notify_all();
-    }
-  }
+  void RunQueuedCalls() { calls_.Run(); }
 
   // The loop's end: what was handed over and never ran is given back, and
   // later calls do nothing.
   void EndLoop() {
-    RunQueuedCalls();
-    std::deque<std::shared_ptr<QueuedCall>> abandoned;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      loopRunning_ = false;
-      abandoned.swap(calls_);
-      for (auto& call : abandoned) call->finished = true;
-      callFinished_.notify_all();
-    }
+    calls_.End();
     Win32WindowBackend* self = this;
     runningWindow.compare_exchange_strong(self, nullptr);
   }
@@ -693,11 +645,9 @@ class Win32WindowBackend final : public WindowBackend {
   WindowProcedure procedure_;
   WindowMessageQueue queue_;
 
-  std::mutex lock_;  // guards window_ (written on the window thread only) and the calls
-  std::condition_variable callFinished_;
-  std::deque<std::shared_ptr<QueuedCall>> calls_;
-  bool loopRunning_ = true;
+  std::mutex lock_;  // guards window_ (written on the window thread only)
   HWND window_ = nullptr;
+  WindowThreadCalls calls_{[this] { Wake(); }};
 
   // Window thread only.
   raster::Bitmap canvas_;

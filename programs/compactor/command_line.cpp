@@ -245,6 +245,29 @@ void FileCommand::openInput() {
   if (input.fail()) Refuse("cannot be opened (" + SystemReason() + ")");
 }
 
+// What a named output keeps of a named regular input, as the common
+// compressors do: its permissions from the moment it is opened (the
+// compressed copy of a private file is private too), and, once it is whole,
+// its modification time. Nothing is kept where the system refuses.
+bool FromRegularFile(const std::string& file) {
+  std::error_code failed;
+  return file != "-" && std::filesystem::is_regular_file(file, failed);
+}
+
+void KeepPermissions(const std::string& from, const std::string& to) {
+  if (!FromRegularFile(from)) return;
+  std::error_code failed;
+  const std::filesystem::perms permissions = std::filesystem::status(from, failed).permissions();
+  if (!failed) std::filesystem::permissions(to, permissions & std::filesystem::perms::all, failed);
+}
+
+void KeepModificationTime(const std::string& from, const std::string& to) {
+  if (!FromRegularFile(from)) return;
+  std::error_code failed;
+  const std::filesystem::file_time_type time = std::filesystem::last_write_time(from, failed);
+  if (!failed) std::filesystem::last_write_time(to, time, failed);
+}
+
 void FileCommand::openOutput(const Destination& where) {
   // Before an output is cut: what can be known of the input already.
   if (std::optional<std::string> refusal = InputRefusal(options.coding, input))
@@ -267,6 +290,7 @@ void FileCommand::openOutput(const Destination& where) {
     output.open(where.name.c_str());
   }
   if (output.fail()) Refuse(where.shown + " cannot be written (" + SystemReason() + ")");
+  if (where.kind == Destination::NamedFile) KeepPermissions(file, where.name);
 }
 
 void FileCommand::code(const Destination& where) {
@@ -291,6 +315,7 @@ void FileCommand::code(const Destination& where) {
     throw FileFailure{WithoutLineEnd(failure.message), kStatusFatal};
   }
   if (where.kind == Destination::StandardOutput) platform::MoveStandardOutputToItsEnd();
+  if (where.kind == Destination::NamedFile) KeepModificationTime(file, where.name);
   sizes.output -= heldBefore;
   if (options.verbose) {
     std::cerr << (file == "-" ? "standard input" : file) << ": "

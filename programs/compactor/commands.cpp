@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "programs/compactor/file_openers.h"
 #include "programs/compactor/input_spool.h"
 #include "programs/compactor/output_link.h"
-#include "programs/compactor/output_spool.h"
+#include "programs/compactor/output_stream.h"
 #include "programs/compactor/refused_resources.h"
 #include "vx/support.h"
 
@@ -60,7 +61,7 @@ struct Direction {
   const char* status;     // written before the work, completed by " done."
   const char* failure;    // the first sentence of its failure messages
   const char* inputName;  // the input as its failure messages call it
-  bool limited;           // the input size limit applies to a spooled input
+  bool readsTwice;        // so an input that cannot go back is spooled (and limited)
   const char* cannotWrite;
   const char* removed;  // the output lost its name while it was written
   void (Encoding::*code)(ibitstream&, obitstream&);
@@ -130,17 +131,25 @@ CodedSizes CodeFile(Coding coding, ibitstream& input, obitstream& output, const 
   platform::RemovedIfInterrupted interrupted(outputName, removable && outputLink.regularFile());
   CodedSizes sizes;
   EndOnRefusedResources(direction.failure, output, [&] {
-    // Decompression reads its input once; a pipe is taken in all the same, as
-    // the length of a pipe is known once it has ended.
-    if (!CanReadTwice(input))
-      TakeIntoTemporaryFile(input, direction.failure, direction.inputName, direction.limited);
-    OutputSpool spool(output, outputLink.regularFile(), direction.cannotWrite);
-    (encoding.*direction.code)(input, spool.stream());
-    sizes.output = spool.finish();
+    // An input that cannot go back (a pipe) is spooled only to be read
+    // twice; decompression reads it as it comes, and counts it.
+    std::optional<CountedInput> counted;
+    if (!CanReadTwice(input)) {
+      if (direction.readsTwice) {
+        TakeIntoTemporaryFile(input, direction.failure, direction.inputName);
+      } else {
+        counted.emplace(input);
+      }
+    }
+    CodingOutput coded(output, outputLink.regularFile(), direction.cannotWrite);
+    (encoding.*direction.code)(input, coded.stream());
+    sizes.output = coded.finish();
+    sizes.input = counted ? counted->total() : direction.inputSize(input);
   });
+  if (sizes.input < 0)
+    FatalError(std::string(direction.failure) + " Cannot read the " + direction.inputName + ".");
   // Both files are closed before success is reported, so that a failing
   // close is still a failure.
-  sizes.input = direction.inputSize(input);
   input.close();
   output.close();
   RequireWritten(output, direction.cannotWrite);

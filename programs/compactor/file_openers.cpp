@@ -1,5 +1,6 @@
 #include "programs/compactor/file_openers.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "platform/files.h"
@@ -51,16 +52,23 @@ void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedNa
 
 void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName,
                     const std::function<void()>& beforeCutting) {
+  bool checked = !beforeCutting;
   // Checked before opening: the open would already have cut the file.
   OpenPrompting(prompt, stream, sharedName, "OpenOutputFile", [&](const std::string& answer) {
     if (platform::NameTheSameFile(sharedName, answer)) return true;
-    if (!beforeCutting) return false;
-    // Opened first without cutting it (created if missing, as the open
-    // would): an unopenable name is refused as before.
+    std::error_code unknown;
+    if (checked || !std::filesystem::is_regular_file(answer, unknown)) return false;
+    // A file that exists is opened first without cutting it: a name that
+    // cannot be written is refused as before, and the checks come before
+    // its bytes go. (A FIFO is never opened twice: its reader would see an
+    // end.)
     stream.std::ofstream::open(answer, std::ios::out | std::ios::app | std::ios::binary);
     if (stream.fail()) return true;
     stream.close();
     beforeCutting();
+    checked = true;
     return false;
   });
+  // A new file, a FIFO or a device: nothing was there to cut.
+  if (!checked) beforeCutting();
 }

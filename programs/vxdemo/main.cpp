@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/system_info.h"
 #include "vx/graphics.h"
 
 namespace {
@@ -111,9 +112,9 @@ void DrawCrossHair(double x, double y) {
 void FindPictures() {
   std::error_code error;
   if (std::filesystem::exists("pictures/vxdemo.png", error)) return;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return;
-  const std::filesystem::path data = program.parent_path().parent_path() / "share/vx240";
+  const std::filesystem::path program = platform::ProgramFile();
+  if (program.empty()) return;
+  const std::filesystem::path data = program.parent_path().parent_path() / "share" / "vx240";
   if (std::filesystem::exists(data / "pictures/vxdemo.png", error))
     std::filesystem::current_path(data, error);
 }

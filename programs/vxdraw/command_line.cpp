@@ -12,4 +12,30 @@ std::vector<std::string> ProgramArguments() {
   return arguments;
 }
 
+std::optional<std::string> ReadInvocation(const std::vector<std::string>& arguments, Invocation& invocation) {
+  const std::string usage = "usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)";
+  invocation = Invocation();
+  bool haveScript = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (haveScript) return usage;  // the options come first
+    if (argument == "--watch") {
+      invocation.watch = true;
+    } else if (argument == "-o") {
+      if (i + 1 == arguments.size() || invocation.format) return usage;
+      invocation.output = arguments[++i];
+      invocation.format = PictureFormatOf(invocation.output);
+      if (!invocation.format)
+        return "-o " + invocation.output + ": the picture's name must end in .png or .bmp";
+    } else {
+      invocation.script = argument;
+      haveScript = true;
+    }
+  }
+  if (!haveScript) return usage;
+  if (invocation.watch && invocation.script == "-")
+    return "--watch needs a script file to watch, not standard input";
+  return std::nullopt;
+}
+
 }  // namespace vxdraw

@@ -1,7 +1,8 @@
 // vxdraw: runs a drawing script, one graphics call per line.
 //
-//     vxdraw [-o OUT] SCRIPT    run the script file
-//     vxdraw [-o OUT] -         read the script from standard input
+//     vxdraw [-o OUT] SCRIPT            run the script file
+//     vxdraw [-o OUT] -                 read the script from standard input
+//     vxdraw --watch [-o OUT] SCRIPT    run it again on every change of the file
 //
 // With -o, the drawing as it is at the end of the script is written to OUT,
 // a bitmap file or a PNG as its extension (.bmp, .png) says.
@@ -21,6 +22,7 @@
 #include "programs/vxdraw/picture_output.h"
 #include "programs/vxdraw/script_line.h"
 #include "programs/vxdraw/script_runner.h"
+#include "programs/vxdraw/watched_run.h"
 #include "vx/support.h"
 
 namespace {
@@ -74,26 +76,26 @@ void RunScript(vxdraw::ScriptRunner& runner, const std::string& source) {
 }  // namespace
 
 int main() {
-  std::vector<std::string> arguments = vxdraw::ProgramArguments();
-  std::string output;
-  std::optional<vxdraw::PictureFormat> format;
-  if (arguments.size() == 3 && arguments[0] == "-o") {
-    output = arguments[1];
-    format = vxdraw::PictureFormatOf(output);
-    if (!format) EndWithUsageError("-o " + output + ": the picture's name must end in .png or .bmp");
+  vxdraw::Invocation invocation;
+  if (auto error = vxdraw::ReadInvocation(vxdraw::ProgramArguments(), invocation)) EndWithUsageError(*error);
+  const std::string& output = invocation.output;
+  if (invocation.format)
     if (auto error = vxdraw::CheckPictureFolder(output)) EndWithUsageError(*error);
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
+
+  if (invocation.watch) {
+    std::optional<vxdraw::WatchedPicture> picture;
+    if (invocation.format) picture = vxdraw::WatchedPicture{output, *invocation.format};
+    if (auto error = vxdraw::WatchScript(invocation.script, picture)) EndWithUsageError(*error);
+    return 0;
   }
-  if (arguments.size() != 1 || arguments[0] == "-o")
-    EndWithUsageError("usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)");
 
   bool initialized = false;
   vxdraw::ScriptRunner runner(OperationsNotingInit(initialized));
-  RunScript(runner, arguments[0]);
-  if (format) {
+  RunScript(runner, invocation.script);
+  if (invocation.format) {
     if (!initialized)
       EndWithUsageError("-o " + output + ": the script has no drawing (it never calls InitGraphics)");
-    if (auto error = vxdraw::WriteDrawing(output, *format)) EndWithUsageError(*error);
+    if (auto error = vxdraw::WriteDrawing(output, *invocation.format)) EndWithUsageError(*error);
   }
   return 0;
 }

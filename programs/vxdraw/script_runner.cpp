@@ -39,7 +39,8 @@ std::optional<std::string> ScriptRunner::UnknownOperation(const std::string& nam
   return message;
 }
 
-std::optional<std::string> ScriptRunner::RunLine(std::string_view line, std::ostream& results) {
+std::optional<std::string> ScriptRunner::ParseLine(std::string_view line, Call& call) const {
+  call = Call();
   std::vector<Word> words;
   if (auto error = SplitLine(line, words)) return error;
   if (words.empty()) return std::nullopt;
@@ -51,14 +52,25 @@ std::optional<std::string> ScriptRunner::RunLine(std::string_view line, std::ost
 
   const std::size_t given = words.size() - 1;
   if (given != operation.parameters.size()) return Signature(operation) + ", not " + std::to_string(given);
-  std::vector<Value> values(given);
+  call.values.resize(given);
   for (std::size_t i = 0; i < given; ++i) {
-    if (auto error = ConvertWord(words[i + 1], operation.parameters[i], values[i]))
+    if (auto error = ConvertWord(words[i + 1], operation.parameters[i], call.values[i]))
       return "argument " + std::to_string(i + 1) + " of " + operation.name + ": " + *error;
   }
+  call.operation = &operation;
+  return std::nullopt;
+}
 
-  if (const std::optional<Value> result = operation.call(values))
-    results << operation.name << " = " << FormatValue(*result) << '\n' << std::flush;
+void ScriptRunner::RunCall(const Call& call, std::ostream& results) {
+  if (!call.operation) return;
+  if (const std::optional<Value> result = call.operation->call(call.values))
+    results << call.operation->name << " = " << FormatValue(*result) << '\n' << std::flush;
+}
+
+std::optional<std::string> ScriptRunner::RunLine(std::string_view line, std::ostream& results) {
+  Call call;
+  if (auto error = ParseLine(line, call)) return error;
+  RunCall(call, results);
   return std::nullopt;
 }
 

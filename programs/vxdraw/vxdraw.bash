@@ -1,4 +1,4 @@
-# Bash completion for vxdraw: -o and its picture (.png or .bmp), the script
+# Bash completion for vxdraw: --watch, -o and its picture (.png or .bmp), the script
 # (a file, or - for standard input), and the names of the operations a script
 # line starts with, offered for a word that begins with a capital letter.
 _vxdraw_operations='
@@ -22,7 +22,7 @@ _vxdraw() {
     return 0
   fi
   if [[ $current == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '-o -' -- "$current")
+    mapfile -t COMPREPLY < <(compgen -W '--watch -o -' -- "$current")
     return 0
   fi
   if [[ $current == [A-Z]* ]]; then

@@ -1,9 +1,10 @@
 // How far text may stray from the Linux expectations. On Linux the fonts
 // are FreeType's rendering of the project's chosen faces and every metric
 // and pixel is exact. On Windows they are GDI's: its ascent, descent and
-// leading are rounded apart (Wine's are), so a character height or metric
-// may miss by a pixel, and glyphs are hinted otherwise, so a drawing with
-// text may differ from the Linux golden in some of its pixels.
+// leading are rounded apart (Wine's are), so such a metric may miss by a
+// pixel (the character height does not: it is the size asked for), and
+// glyphs are hinted otherwise, so a drawing with text may differ from the
+// Linux golden in some of its pixels.
 #pragma once
 
 #if defined(_WIN32)

@@ -48,7 +48,7 @@ int ChangedPixels(const raster::Bitmap& a, const raster::Bitmap& b) {
 
 TEST_F(TextTest, DefaultFontIsArialTwelvePixelsHigh) {
   EXPECT_EQ(CurrentTypeface(), "Arial");
-  EXPECT_NEAR(CurrentTextSize(), 12, kMetricSlack);
+  EXPECT_EQ(CurrentTextSize(), 12);
   EXPECT_EQ(CurrentTextStyle(), 0);
   if (kMetricSlack == 0) {
     EXPECT_DOUBLE_EQ(TypefaceAscent(), 11 / PixelsPerInchY());
@@ -65,10 +65,6 @@ TEST_F(TextTest, DefaultFontIsArialTwelvePixelsHigh) {
 }
 
 TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
-  // The current size is the font's character height, which a later selection
-  // asks for: where that misses the request (kMetricSlack), the size is first
-  // settled at one the face gives back as asked.
-  for (int settle = 0; kMetricSlack > 0 && settle < 4; ++settle) SelectTextSize(CurrentTextSize());
   const int size = CurrentTextSize();
   const std::size_t before = CacheSize();
   const void* defaultFont = SelectedEntry();
@@ -81,7 +77,7 @@ TEST_F(TextTest, SameNameSizeAndStyleInAnyCaseReuseTheCachedFont) {
   SelectTextStyle(4);
   EXPECT_EQ(CurrentTextStyle(), 4);
   EXPECT_EQ(CurrentTextSize(), size);
-  EXPECT_NEAR(size, 12, kMetricSlack);
+  EXPECT_EQ(size, 12);
   const std::size_t withStyle4 = CacheSize();
   EXPECT_LE(withStyle4, before + 1);
   EXPECT_NE(SelectedEntry(), defaultFont);
@@ -99,7 +95,7 @@ TEST_F(TextTest, EachStyleAndSizeIsAFontOfItsOwn) {
   SelectTextStyle(BoldStyle);
   const void* bold = SelectedEntry();
   SelectTextSize(30);
-  EXPECT_NEAR(CurrentTextSize(), 30, kMetricSlack);
+  EXPECT_EQ(CurrentTextSize(), 30);
   EXPECT_EQ(Selected().requestedSize, 30);
   EXPECT_EQ(Selected().style, 1);
   EXPECT_NE(boldItalic, bold);
@@ -108,6 +104,21 @@ TEST_F(TextTest, EachStyleAndSizeIsAFontOfItsOwn) {
   const double boldWidth = MeasureText("Hamburgefonts");
   SelectTextStyle(0);
   EXPECT_GT(boldWidth, MeasureText("Hamburgefonts"));
+}
+
+// Each selection asks again for the present size: a size read back other
+// than asked for would drift with every change of face or style.
+TEST_F(TextTest, ChangingFaceAndStyleKeepsTheSizeAskedFor) {
+  for (int size : {12, 7, 25, 64}) {
+    SelectTextSize(size);
+    for (const char* face : {"Times New Roman", "Courier New", "Arial"}) {
+      SelectTypeface(face);
+      for (int style : {BoldStyle, ItalicStyle, BoldStyle | ItalicStyle, 0}) {
+        SelectTextStyle(style);
+        ASSERT_EQ(CurrentTextSize(), size) << face << " style " << style;
+      }
+    }
+  }
 }
 
 TEST_F(TextTest, NegativeSizeAsksForACellOfThatHeight) {

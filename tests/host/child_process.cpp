@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "child_start.h"
 #include "test_paths.h"
 
 namespace hosttest {
@@ -27,10 +28,10 @@ std::vector<char*> ArgumentVector(const std::string& program, const std::vector<
 }
 
 // A traced child cannot run LeakSanitizer (it needs ptrace itself).
-void AllowTracingUnderSanitizers() {
+std::string SanitizerOptionsForTracing() {
   std::string options = "detect_leaks=0";
   if (const char* present = std::getenv("ASAN_OPTIONS")) options = std::string(present) + ":" + options;
-  ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+  return "ASAN_OPTIONS=" + options;
 }
 
 // One look at a traced child without waiting: a stop is resumed, passing on
@@ -70,24 +71,19 @@ ChildResult RunOnPipes(const std::string& program, const std::vector<std::string
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
     throw std::runtime_error("pipe failed");
-  std::vector<char*> argv = ArgumentVector(program, arguments);
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    ::setsid();
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    if (traced) {
-      AllowTracingUnderSanitizers();
-      ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  ChildStart start;
+  start.argv = {program};
+  start.argv.insert(start.argv.end(), arguments.begin(), arguments.end());
+  start.in = in[0];
+  start.out = out[1];
+  start.err = err[1];
+  start.traced = traced;
+  if (traced) start.set = {SanitizerOptionsForTracing()};
+  pid_t pid = StartChild(start);
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
+  if (pid < 0) throw std::runtime_error("fork failed");
   std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading early
 
   ChildResult result;

@@ -50,7 +50,7 @@ TEST(Fonts, TwelvePixelCharactersOfTheDefaultFace) {
   EXPECT_NEAR(m.ascent, 11, kMetricSlack);
   EXPECT_NEAR(m.descent, 3, kMetricSlack);
   EXPECT_NEAR(m.cellHeight, 14, kMetricSlack);
-  EXPECT_NEAR(m.cellHeight - m.internalLeading, 12, kMetricSlack);
+  EXPECT_EQ(m.cellHeight - m.internalLeading, 12);
   EXPECT_EQ(m.externalLeading, 0);
   EXPECT_EQ(font->FaceName(), "Arial");
   EXPECT_TRUE(ServedBy(font->FileFamily(), "Liberation Sans")) << font->FileFamily();
@@ -61,7 +61,7 @@ TEST(Fonts, CharacterHeightFollowsThePositiveSize) {
     auto font = OpenFace("Liberation Serif", size);
     ASSERT_NE(font, nullptr) << size;
     const auto& m = font->Metrics();
-    EXPECT_NEAR(m.cellHeight - m.internalLeading, size, kMetricSlack) << size;
+    EXPECT_EQ(m.cellHeight - m.internalLeading, size) << size;
     EXPECT_EQ(m.cellHeight, m.ascent + m.descent) << size;
     EXPECT_GE(m.internalLeading, 0) << size;
   }
@@ -80,7 +80,7 @@ TEST(Fonts, ZeroSizeGivesTheDefaultCharacterHeight) {
   auto font = OpenFace("Arial", 0);
   ASSERT_NE(font, nullptr);
   const auto& m = font->Metrics();
-  EXPECT_NEAR(m.cellHeight - m.internalLeading, platform::kDefaultCharacterHeight, kMetricSlack);
+  EXPECT_EQ(m.cellHeight - m.internalLeading, platform::kDefaultCharacterHeight);
 }
 
 TEST(Fonts, MetricAliasesAndOwnNamesInAnyCaseAreAccepted) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -10,9 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "child_start.h"
 #include "test_paths.h"
-
-extern char** environ;
 
 namespace window_test {
 
@@ -29,20 +27,18 @@ bool ProbeProcess::Start(const std::string& mode) {
   std::string program = BuiltProgram("window_probe").string();
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  ::setenv("VX_PROBE_MODE", mode.c_str(), 1);
-  const char* argv[] = {"setsid", "-w", program.c_str(), nullptr};
-  int rc = posix_spawnp(&pid_, "setsid", &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  ChildStart start;
+  start.argv = {"setsid", "-w", program};
+  start.session = false;  // setsid -w makes the session and waits in it
+  start.in = in[0];
+  start.out = out[1];
+  start.set = {"VX_PROBE_MODE=" + mode};
+  pid_ = StartChild(start);
   ::close(in[0]);
   ::close(out[1]);
   input_ = in[1];
   outputFd_ = out[0];
-  if (rc != 0) pid_ = -1;
-  return rc == 0;
+  return pid_ > 0;
 }
 
 void ProbeProcess::ReadAvailable(int timeoutMs) {
@@ -67,18 +63,13 @@ void ProbeProcess::WriteInput(const std::string& text) {
 }
 
 int ProbeProcess::Wait(double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (pid_ > 0) {
-    int status = 0;
-    pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    }
-    if (std::chrono::steady_clock::now() > deadline) break;
-    ReadAvailable(20);
-  }
-  return -1000;
+  if (pid_ <= 0) return -1000;
+  const auto limit =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+  std::optional<int> status = WaitForChild(pid_, limit, [this] { ReadAvailable(20); });
+  if (!status) return -1000;
+  pid_ = -1;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1000;
 }
 
 }  // namespace window_test

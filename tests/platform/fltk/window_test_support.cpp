@@ -53,8 +53,9 @@ unsigned long GraphicsTopWindow() {
   return 0;
 }
 
-unsigned long GraphicsClientWindow() {
-  unsigned long top = GraphicsTopWindow();
+unsigned long GraphicsClientWindow() { return ClientAreaOf(GraphicsTopWindow()); }
+
+unsigned long ClientAreaOf(unsigned long top) {
   if (!top) return 0;
   // FLTK widgets have no X window of their own: the top-level window's one
   // child is the client area.
@@ -104,7 +105,9 @@ std::optional<raster::Bitmap> DecodeImage(const std::vector<std::uint8_t>& bytes
 }
 
 std::optional<raster::Bitmap> Screenshot(unsigned long window) {
-  CommandResult shot = RunShell("import -window " + std::to_string(window) + " png:- 2>/dev/null");
+  // import asks for a window to be clicked when the one named is gone: the
+  // time limit makes that a failed shot instead of a hung test.
+  CommandResult shot = RunShell("timeout 10 import -window " + std::to_string(window) + " png:- 2>/dev/null");
   if (shot.status != 0) return std::nullopt;
   return DecodeImage(std::vector<std::uint8_t>(shot.output.begin(), shot.output.end()));
 }

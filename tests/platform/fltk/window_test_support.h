@@ -22,6 +22,9 @@ bool StartOnScreenGraphics();
 // under the menu bar) and of its top-level window.
 unsigned long GraphicsTopWindow();
 unsigned long GraphicsClientWindow();
+// The client area of a graphics window of any program, by its top-level
+// window; 0 when it has none.
+unsigned long ClientAreaOf(unsigned long top);
 
 struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;  // absolute, from xwininfo

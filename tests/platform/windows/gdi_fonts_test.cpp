@@ -131,7 +131,13 @@ TEST(GdiFonts, MasksWidthsAndMetricsAreThoseOfTextOut) {
     EXPECT_EQ(m.ascent, gdi.metrics.tmAscent);
     EXPECT_EQ(m.descent, gdi.metrics.tmDescent);
     EXPECT_EQ(m.cellHeight, gdi.metrics.tmHeight);
-    EXPECT_EQ(m.internalLeading, gdi.metrics.tmInternalLeading);
+    // A character height is the face's em as asked for; a cell height
+    // leaves the em to GDI's own internal leading.
+    if (c.request.size < 0)
+      EXPECT_EQ(m.internalLeading, gdi.metrics.tmInternalLeading);
+    else
+      EXPECT_EQ(m.cellHeight - m.internalLeading,
+                c.request.size == 0 ? platform::kDefaultCharacterHeight : c.request.size);
     EXPECT_EQ(m.externalLeading, gdi.metrics.tmExternalLeading);
     EXPECT_EQ(font->TextWidth(text), font->TextWidth(c.text) + font->TextWidth("|"));
     const platform::TextMask mask = font->RenderMask(text);
@@ -189,9 +195,7 @@ TEST(GdiFonts, CharacterAndCellHeightsFollowTheSize) {
     auto font = OpenFace("Arial", size);
     ASSERT_NE(font, nullptr) << size;
     const auto& m = font->Metrics();
-    // GDI rounds the leading apart from the cell: the character height may
-    // miss by a pixel (Wine's does for Arial).
-    EXPECT_NEAR(m.cellHeight - m.internalLeading, size, 1) << size;
+    EXPECT_EQ(m.cellHeight - m.internalLeading, size) << size;
     EXPECT_EQ(m.cellHeight, m.ascent + m.descent) << size;
     auto cell = OpenFace("Arial", -size);
     ASSERT_NE(cell, nullptr) << size;

@@ -19,6 +19,7 @@
 #include "pictures/bitmap_file.h"
 #include "probe_program.h"
 #include "typed_keys.h"
+#include "windows_picture_check.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ TEST_F(ProgramWindowTest, SavePictureWritesTheSurfaceAndCopyPutsItOnTheClipboard
   }
   EXPECT_GT(blue, 10u);
   EXPECT_GT(white, bytes.size() / 6);
+  EXPECT_EQ(WindowsLoaderMismatch(file), "");
 
   // Copy, from an emptied clipboard.
   ASSERT_TRUE(OpenClipboard(nullptr));

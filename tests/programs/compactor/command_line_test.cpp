@@ -2,6 +2,8 @@
 // folder, its messages and exit statuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -165,5 +167,25 @@ TEST_F(CommandLineTest, WholeLineSwitchesAndNoArgumentsKeepTheMenu) {
     RunResult result = work.command(arguments, "q\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, ExpectedStdout(Welcome() + Menu() + GoodBye(), 0));
+  }
+}
+
+TEST_F(CommandLineTest, OutputsKeepTheInputsPermissionsAndTime) {
+  namespace fs = std::filesystem;
+  // Owner-only, and a time well in the past.
+  const fs::perms privateFile = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(work.path("in"), privateFile);
+  const fs::file_time_type past = fs::last_write_time(work.path("in")) - std::chrono::hours(24 * 400);
+  fs::last_write_time(work.path("in"), past);
+
+  ASSERT_EQ(work.command({"in"}).status, 0);
+  ASSERT_EQ(work.command({"-d", "-o", "back", "in.huf"}).status, 0);
+  for (const char* output : {"in.huf", "back"}) {
+    SCOPED_TRACE(output);
+#ifndef _WIN32
+    // Windows keeps only a read-only flag.
+    EXPECT_EQ(fs::status(work.path(output)).permissions() & fs::perms::all, privateFile);
+#endif
+    EXPECT_EQ(fs::last_write_time(work.path(output)), past);
   }
 }

@@ -40,8 +40,10 @@ class WorkFolder {
 
   // The same, and sends `signal` to the program once `ready` holds (polled
   // while it runs; a run that ends before is reported as a failure).
-  // Standard input stays open until the program has ended.
-  RunResult runInterrupted(const std::string& answers, int signal, const std::function<bool()>& ready) const;
+  // Standard input stays open until the program has ended; with signal 0
+  // none is sent, and standard input ends once `ready` holds.
+  RunResult runInterrupted(const std::string& answers, int signal, const std::function<bool()>& ready,
+                           const std::vector<std::string>& environment = {}) const;
 
   // Runs compactor with `answers` as run() does, allowed to write files of
   // at most `fileSizeLimit` bytes.
@@ -83,15 +85,18 @@ std::vector<std::string> MemoryFaults(long long failFrom);
 
 // A FIFO in the run's folder, and a child process that opens it for writing,
 // writes `bytes` and closes it (or, with `keepOpen`, holds it open: the
-// input never ends); if `beforeWriting` names a file, the child first waits
-// for it to turn up and removes its folder. The child is ended
-// at destruction if it is still there.
+// input never ends; the file NAME.written turns up once all is written); if
+// `beforeWriting` names a file, the child first waits for it to turn up and
+// removes its folder. The child is ended at destruction if it is still there.
 class FifoWriter {
  public:
   FifoWriter(const WorkFolder& work, const std::string& name, const std::string& bytes,
              const std::string& beforeWriting = "", bool keepOpen = false);
   ~FifoWriter();
   FifoWriter(const FifoWriter&) = delete;
+
+  // Ends the child now: the FIFO's input ends (with what was written).
+  void end();
   FifoWriter& operator=(const FifoWriter&) = delete;
 
  private:

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "child_start.h"
 #include "compactor_run.h"
 #include "kept_inputs.h"
 #include "test_paths.h"
@@ -48,8 +49,9 @@ RunResult WorkFolder::run(const std::string& answers, const std::vector<std::str
 }
 
 RunResult WorkFolder::runInterrupted(const std::string& answers, int signalNumber,
-                                     const std::function<bool()>& ready) const {
-  return launch({}, answers, {}, {signalNumber, &ready});
+                                     const std::function<bool()>& ready,
+                                     const std::vector<std::string>& environment) const {
+  return launch({}, answers, environment, {signalNumber, &ready});
 }
 
 RunResult WorkFolder::runWithFileSizeLimit(const std::string& answers, long long fileSizeLimit) const {
@@ -64,41 +66,29 @@ RunResult WorkFolder::command(const std::vector<std::string>& arguments, const s
 
 RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const std::string& answers,
                              const std::vector<std::string>& environment, RunControl control) const {
-  const std::string program = CompactorPath();
-  std::vector<char*> argv{const_cast<char*>("setsid"), const_cast<char*>("-w"),
-                          const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  ChildStart start;
+  start.argv = {"setsid", "-w", CompactorPath()};
+  start.argv.insert(start.argv.end(), arguments.begin(), arguments.end());
   const fs::path outFile = root / "stdout", errFile = root / "stderr";
-
   int answerPipe[2];
-  if (pipe(answerPipe) != 0) throw std::runtime_error("pipe failed");
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    // No controlling terminal (setsid), so a message box never waits on one.
-    signal(SIGPIPE, SIG_DFL);
-    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(filesDir.c_str()) != 0) _exit(127);
-    dup2(answerPipe[0], 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(answerPipe[0]);
-    close(answerPipe[1]);
-    close(out);
-    close(err);
-    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    if (control.fileSizeLimit >= 0) {
-      struct rlimit limit {};
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(control.fileSizeLimit);
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    execvp("setsid", argv.data());
-    _exit(127);
-  }
-
+  if (pipe2(answerPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0 || err < 0) throw std::runtime_error("cannot open the run's output files");
+  // No controlling terminal (setsid), so a message box never waits on one.
+  start.session = false;
+  start.in = answerPipe[0];
+  start.out = out;
+  start.err = err;
+  start.folder = filesDir.string();
+  start.set = environment;
+  start.fileSizeLimit = control.fileSizeLimit;
+  const pid_t child = StartChild(start);
   close(answerPipe[0]);
+  close(out);
+  close(err);
+  if (child < 0) throw std::runtime_error("fork failed");
+
   // The program may end before it has read every answer; that is no error here.
   signal(SIGPIPE, SIG_IGN);
   size_t written = 0;
@@ -112,29 +102,26 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
   const bool interrupting = control.ready != nullptr;
   if (!interrupting) close(answerPipe[1]);
 
-  int waitStatus = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
-  for (;;) {
-    pid_t done = waitpid(child, &waitStatus, WNOHANG);
-    if (done == child) {
-      if (control.ready != nullptr) ADD_FAILURE() << "compactor ended before it was to be interrupted";
-      break;
-    }
+  std::optional<int> ended = WaitForChild(child, kRunTimeLimit, [&] {
     if (control.ready != nullptr && (*control.ready)()) {
       kill(child, control.signal);
       control.ready = nullptr;
-    }
-    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(static_cast<pid_t>(child), SIGKILL);
-      waitpid(child, &waitStatus, 0);
-      ADD_FAILURE() << "compactor did not end within the time limit";
-      break;
+      // Without a signal the run goes on to its end, the end of its input.
+      if (control.signal == 0) close(answerPipe[1]);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+  int waitStatus = 0;
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &waitStatus, 0);
+    ADD_FAILURE() << "compactor did not end within the time limit";
+  } else {
+    waitStatus = *ended;
+    if (control.ready != nullptr) ADD_FAILURE() << "compactor ended before it was to be interrupted";
   }
 
-  if (interrupting) close(answerPipe[1]);
+  if (interrupting && control.signal != 0) close(answerPipe[1]);
 
   RunResult result;
   result.out = ReadWholeFile(outFile);
@@ -199,13 +186,22 @@ FifoWriter::FifoWriter(const WorkFolder& work, const std::string& name, const st
     if (n <= 0) _exit(1);
     written += static_cast<size_t>(n);
   }
+  if (keepOpen) {
+    // Written: a file beside the FIFO says so.
+    int marker = open((fifo.string() + ".written").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (marker >= 0) close(marker);
+  }
   while (keepOpen) pause();
   _exit(0);
 }
 
-FifoWriter::~FifoWriter() {
+FifoWriter::~FifoWriter() { end(); }
+
+void FifoWriter::end() {
+  if (child <= 0) return;
   kill(static_cast<pid_t>(child), SIGKILL);
   waitpid(static_cast<pid_t>(child), nullptr, 0);
+  child = -1;
 }
 
 FifoReader::FifoReader(const WorkFolder& folder, const std::string& name, const std::string& copyName)

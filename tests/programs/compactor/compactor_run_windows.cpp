@@ -53,7 +53,8 @@ RunResult WorkFolder::runWithFileSizeLimit(const std::string&, long long) const 
   throw std::runtime_error("file size limits are Linux's");
 }
 
-RunResult WorkFolder::runInterrupted(const std::string&, int, const std::function<bool()>&) const {
+RunResult WorkFolder::runInterrupted(const std::string&, int, const std::function<bool()>&,
+                                     const std::vector<std::string>&) const {
   throw std::runtime_error("signals are Linux's");
 }
 
@@ -70,6 +71,7 @@ FifoWriter::FifoWriter(const WorkFolder&, const std::string&, const std::string&
   throw std::runtime_error(FifosUnavailable());
 }
 FifoWriter::~FifoWriter() = default;
+void FifoWriter::end() {}
 
 FifoReader::FifoReader(const WorkFolder& folder, const std::string&, const std::string& copyName)
     : work(folder), copy(copyName), child(-1) {

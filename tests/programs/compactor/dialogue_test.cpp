@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "compactor_run.h"
+#include "test_files.h"
 
 using namespace compactor_test;
 namespace fs = std::filesystem;
@@ -208,6 +209,25 @@ TEST_F(DialogueTest, DecompressOutputOpenerRefusesTheInputUnderAnotherName) {
                 Menu() + GoodBye(),
             "", 0);
   EXPECT_EQ(work.read("out"), "abc");
+}
+
+// Names are bytes in UTF-8 on both systems: typed or piped, a name outside
+// ASCII opens the file of that name, and a refusal shows it as it came.
+TEST_F(DialogueTest, NamesOutsideAsciiOpenTheFilesOfThoseNames) {
+  for (const std::u8string name : {u8"Gr\u00fc\u00dfe.txt", u8"\u65e5\u672c\u8a9e.txt", u8"\u00e9t\u00e9"}) {
+    const std::string typed(name.begin(), name.end());
+    SCOPED_TRACE(typed);
+    WriteFile(work.files() / fs::path(name), "abc");
+    ExpectRun(work.run("c\n" + typed + "\n" + typed + ".huf\nq\n"),
+              Welcome() + Menu() + kCompressAbc + Menu() + GoodBye(), "", 0);
+    EXPECT_EQ(ReadWholeFile(work.files() / fs::path(name + u8".huf")),
+              std::string("SE97=1|98=1|99=1|-1=\x9C"));
+  }
+  const std::string missing = reinterpret_cast<const char*>(u8"\u00dcbel.txt");
+  ExpectRun(work.run("c\n" + missing + "\nin\nout\nq\n"),
+            Welcome() + Menu() + "Please enter the filename to compress: " + CannotOpen(missing) +
+                kCompressAbc + Menu() + GoodBye(),
+            "", 0);
 }
 
 TEST_F(DialogueTest, OutputOpenerCutsAnExistingOtherFile) {

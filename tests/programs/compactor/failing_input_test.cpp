@@ -202,6 +202,36 @@ TEST(OutputsThatCannotSeek, GetTheBytesOfAFileAndTrueStatistics) {
   }
 }
 
+TEST(OutputsThatCannotSeek, GetTheirBytesWhileTheInputStillComes) {
+  if (!FifosUnavailable().empty()) GTEST_SKIP() << FifosUnavailable();
+  // Decompression from a FIFO into a FIFO: the input ends only once the
+  // reader of the output has had bytes, so neither side may be held back
+  // until the end.
+  const std::string text = Text(8 << 20);
+  const std::string compressed = Compressed(text);
+  WorkFolder work;
+  FifoWriter writer(work, "in.fifo", compressed, "", true);
+  FifoReader reader(work, "out.fifo", "received");
+  // Once all of the input is in the FIFO and some output came out, the
+  // input ends.
+  auto outputWhileInputOpen = [&] {
+    std::error_code missing;
+    if (!work.exists("in.fifo.written")) return false;
+    if (fs::file_size(work.path("received"), missing) == 0 || missing) return false;
+    writer.end();
+    return true;
+  };
+  RunResult result =
+      work.runInterrupted("d\nin.fifo\nout.fifo\nq\n", 0, outputWhileInputOpen, {"VX_THREADS=1"});
+  ExpectRun(result,
+            Welcome() + Menu() + kDecompressPrompts + kDecompressing + " done.\n" +
+                DecompressStatistics(static_cast<long long>(compressed.size()),
+                                     static_cast<long long>(text.size())) +
+                Menu() + GoodBye(),
+            "", 0);
+  EXPECT_TRUE(reader.received() == text) << "the decompressed bytes differ";
+}
+
 TEST(OutputsThatCannotSeek, TheNullDeviceGetsTrueStatistics) {
 #if defined(_WIN32)
   const std::string nullDevice = "NUL";

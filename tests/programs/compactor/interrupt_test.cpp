@@ -47,21 +47,26 @@ TEST(Interrupted, CommandRemovesTheOutputItOpened) {
     std::string dialogue;
   };
   const Case cases[] = {
-      {"compress, SIGINT", SIGINT, "c\nfifo\nout\n", text, false, kCompressPrompts + kCompressing},
-      {"compress, SIGTERM, over a file", SIGTERM, "c\nfifo\nout\n", text, true,
-       kCompressPrompts + kCompressing},
-      {"decompress, SIGHUP", SIGHUP, "d\nfifo\nout\n", compressed.substr(0, compressed.size() / 2), false,
-       kDecompressPrompts + kDecompressing},
-      {"decompress, SIGPIPE, over a file", SIGPIPE, "d\nfifo\nout\n",
-       compressed.substr(0, compressed.size() / 2), true, kDecompressPrompts + kDecompressing},
+    {"compress, SIGINT", SIGINT, "c\nfifo\nout\n", text, false, kCompressPrompts + kCompressing},
+    {"compress, SIGTERM, over a file", SIGTERM, "c\nfifo\nout\n", text, true,
+     kCompressPrompts + kCompressing},
+#if !defined(_WIN32)  // Windows has no SIGHUP and SIGPIPE (nor FIFOs: the test skips there)
+    {"decompress, SIGHUP", SIGHUP, "d\nfifo\nout\n", compressed.substr(0, compressed.size() / 2), false,
+     kDecompressPrompts + kDecompressing},
+    {"decompress, SIGPIPE, over a file", SIGPIPE, "d\nfifo\nout\n",
+     compressed.substr(0, compressed.size() / 2), true, kDecompressPrompts + kDecompressing},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WorkFolder work;
     if (c.outputExisted) work.write("out", "an older file");
     FifoWriter writer(work, "fifo", c.inputBytes, "", true);
+    // Once the input is all in the FIFO, the command is at its work: it
+    // has spooled the input (compress) or decodes it (decompress).
     RunResult result = work.runInterrupted(c.answers, c.signal, [&] {
-      return OutputOpened(work, "out", 0) && (!c.outputExisted || fs::file_size(work.path("out")) == 0);
+      return work.exists("fifo.written") && OutputOpened(work, "out", 0) &&
+             (!c.outputExisted || work.read("out") != "an older file");
     });
     EXPECT_EQ(result.status, 128 + c.signal);
     // The clean-up's line feed ends the status line.

@@ -4,6 +4,7 @@
 // size limit.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ TEST(MemoryThatRunsOut, EndsTheCommandWithAnErrorLine) {
   if (!MemoryFaultsUnavailable().empty()) GTEST_SKIP() << MemoryFaultsUnavailable();
   const std::string text = Text();
   const std::string compressed = Compressed(text);
+  // Memory refused on the coder's threads alone (the host's thread is the
+  // first): their first request, whatever its size, must not end the process.
+  constexpr long long kOnTheCodersThreads = -1;
   struct Case {
     const char* answers;
     const char* threads;
@@ -73,6 +77,8 @@ TEST(MemoryThatRunsOut, EndsTheCommandWithAnErrorLine) {
     std::string dialogue, message;
   };
   const Case cases[] = {
+      {"c\nin\nout\nq\n", "VX_THREADS=8", kOnTheCodersThreads, kCompressPrompts + kCompressing,
+       "Compression failed. Not enough memory."},
       {"c\nin\nout\nq\n", "VX_THREADS=1", 256 << 10, kCompressPrompts + kCompressing,
        "Compression failed. Not enough memory."},
       {"c\nin\nout\nq\n", "VX_THREADS=8", 256 << 10, kCompressPrompts + kCompressing,
@@ -89,7 +95,9 @@ TEST(MemoryThatRunsOut, EndsTheCommandWithAnErrorLine) {
     WorkFolder work;
     work.write("in", text);
     work.write("in.huf", compressed);
-    std::vector<std::string> environment = MemoryFaults(c.failFrom);
+    std::vector<std::string> environment =
+        MemoryFaults(c.failFrom == kOnTheCodersThreads ? std::numeric_limits<long long>::max() : c.failFrom);
+    if (c.failFrom == kOnTheCodersThreads) environment.push_back("VX_MEMORY_FAIL_ON_THREADS=1");
     environment.push_back(c.threads);
     ExpectRun(work.run(c.answers, environment), Welcome() + Menu() + c.dialogue, c.message, 255);
     if (!work.exists("out")) continue;

@@ -22,6 +22,7 @@
 #include "test_files.h"
 #include "test_paths.h"
 #if defined(_WIN32)
+#include "windows_picture_check.h"
 #include "windows_program_run.h"
 #endif
 
@@ -156,22 +157,17 @@ TEST_F(VxdrawRun, ResultsLinesForEachKind) {
       "CurrentTypeface\n"
       "DesktopWidthInches\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  // The default font's character height, which GDI may round (kMetricSlack).
-  std::string size = "12";
-  if (kMetricSlack > 0 && r.out.find("CurrentTextSize = 13\n") != std::string::npos) size = "13";
   ExpectOutput(r.out,
                "NominalResolution = 72\n"
                "PenX = 0.10000000000000001\n"
                "PenY = 0.25\n"
                "DrawingWidth = 2\n"
-               "CurrentTextSize = " +
-                   size +
-                   "\n"
-                   "IsXORModeEnabled = false\n"
-                   "IsEraseModeEnabled = true\n"
-                   "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
-                   "CurrentTypeface = \"Arial\"\n"
-                   "DesktopWidthInches = 26.666666666666664\n");
+               "CurrentTextSize = 12\n"
+               "IsXORModeEnabled = false\n"
+               "IsEraseModeEnabled = true\n"
+               "GraphicsTitle = \"say \\\"hi\\\" \\\\ o\"\n"
+               "CurrentTypeface = \"Arial\"\n"
+               "DesktopWidthInches = 26.666666666666664\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -257,7 +253,7 @@ TEST_F(VxdrawRun, WithoutAnyFontTextEndsTheProgramClearly) {
 TEST_F(VxdrawRun, ProgramArgumentsAndScriptFiles) {
   RunResult r = Run("");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n");
+  EXPECT_EQ(r.err, "vxdraw: usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n");
   r = Run("one two");
   EXPECT_EQ(r.status, 2);
   r = Run("no-such-script.vxdraw");
@@ -344,6 +340,25 @@ TEST_F(VxdrawRun, OutputOptionWritesTheDrawingAtTheEndOfTheScript) {
   }
 }
 
+#if defined(_WIN32)
+// A saved picture is a bitmap file Windows' own loader takes, and the library
+// shows it again as it was drawn.
+TEST_F(VxdrawRun, SavedPictureLoadsWithWindowsAndShowsAgain) {
+  const std::string drawing =
+      "RequestWindowSize 2.5 1.5\nInitGraphics\nUseColor \"Blue\"\nPositionPen 0.3 0.2\nStrokeLine 1.6 0.9\n"
+      "UseColor \"Orange\"\nStartFilledRegion 0.8\nStrokeLine 0.6 0\nStrokeLine 0 0.6\nEndFilledRegion\n";
+  RunResult r = Run("-o drawn.bmp -", drawing);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(WindowsLoaderMismatch(dir_ / "drawn.bmp"), "");
+
+  fs::create_directories(dir_ / "pictures");
+  fs::copy_file(dir_ / "drawn.bmp", dir_ / "pictures" / "drawn.bmp");
+  r = Run("-o again.bmp -", "RequestWindowSize 2.5 1.5\nInitGraphics\nShowPicture \"drawn.bmp\"\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ReadFile(dir_ / "again.bmp") == ReadFile(dir_ / "drawn.bmp"));
+}
+#endif
+
 TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
   // The drawing prints a result: a refusal comes before any line runs.
   WriteFile(dir_ / "drawing.vxdraw", "InitGraphics\nStrokeLine 1 1\nPenX\n");
@@ -353,18 +368,28 @@ TEST_F(VxdrawRun, OutputOptionRefusesWhatItCannotWrite) {
     const char* arguments;
     const char* error;
   } cases[] = {
-      {"-o out.jpg drawing.vxdraw", "vxdraw: -o out.jpg: the picture's name must end in .png or .bmp\n"},
-      {"-o .png drawing.vxdraw", "vxdraw: -o .png: the picture's name must end in .png or .bmp\n"},
-      {"-o out.png", "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
-      {"drawing.vxdraw -o out.png",
-       "vxdraw: usage: vxdraw [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
-      {"-o no/such/folder/out.png drawing.vxdraw",
-       "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
-      {"-o plain.vxdraw/out.png drawing.vxdraw",
-       "vxdraw: cannot write plain.vxdraw/out.png: Not a directory\n"},
-      {"-o out.png plain.vxdraw",
-       "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
-      {"-o out.png broken.vxdraw", "vxdraw: line 2: StrokeLine takes 2 arguments (number, number), not 1\n"},
+    {"-o out.jpg drawing.vxdraw", "vxdraw: -o out.jpg: the picture's name must end in .png or .bmp\n"},
+    {"-o .png drawing.vxdraw", "vxdraw: -o .png: the picture's name must end in .png or .bmp\n"},
+    {"-o out.png", "vxdraw: usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
+    {"drawing.vxdraw -o out.png",
+     "vxdraw: usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
+    {"-o no/such/folder/out.png drawing.vxdraw",
+     "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
+    {"-o plain.vxdraw/out.png drawing.vxdraw",
+     "vxdraw: cannot write plain.vxdraw/out.png: Not a directory\n"},
+    {"-o out.png plain.vxdraw",
+     "vxdraw: -o out.png: the script has no drawing (it never calls InitGraphics)\n"},
+    {"-o out.png broken.vxdraw", "vxdraw: line 2: StrokeLine takes 2 arguments (number, number), not 1\n"},
+    {"--watch -o out.png -", "vxdraw: --watch needs a script file to watch, not standard input\n"},
+#if !defined(_WIN32)  // the reason is the system's own words
+    {"-o out.png --watch no/such/folder/drawing.vxdraw",
+     "vxdraw: --watch no/such/folder/drawing.vxdraw: cannot watch the folder no/such/folder: No such file or "
+     "directory\n"},
+#endif
+    {"--watch -o no/such/folder/out.png drawing.vxdraw",
+     "vxdraw: cannot write no/such/folder/out.png: No such file or directory\n"},
+    {"--watch drawing.vxdraw --watch",
+     "vxdraw: usage: vxdraw [--watch] [-o OUT.png|OUT.bmp] SCRIPT (or - for standard input)\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.arguments);
