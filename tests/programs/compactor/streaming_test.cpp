@@ -50,6 +50,9 @@ class PipedCompactor {
     close(out[1]);
     input = in[1];
     output = out[0];
+    // Neither side may block the other: a write takes what the pipe has room
+    // for, a read what has come.
+    fcntl(input, F_SETFL, O_NONBLOCK);
     fcntl(output, F_SETFL, O_NONBLOCK);
   }
 
