@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,10 +60,27 @@ class PipedCompactor {
   ~PipedCompactor() {
     if (input >= 0) close(input);
     close(output);
+    if (dialogue >= 0) close(dialogue);
     if (child > 0) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
     }
+  }
+
+  // The menu's way: `answers` go to the standard input, which then ends,
+  // and the bytes go to and come from the FIFOs `to` and `from` in the
+  // folder, which the answers name. The test holds both ends of `to`, so
+  // that it stays open; `from` is read without waiting for its writer (poll
+  // tells nothing of it before the program opens it).
+  void answerAndUseFifos(const WorkFolder& folder, const std::string& answers, const std::string& to,
+                         const std::string& from) {
+    if (write(input, answers.data(), answers.size()) != static_cast<ssize_t>(answers.size()))
+      throw std::runtime_error("answers not written");
+    close(input);
+    dialogue = output;
+    input = open(folder.path(to).c_str(), O_RDWR | O_NONBLOCK);
+    output = open(folder.path(from).c_str(), O_RDONLY | O_NONBLOCK);
+    if (input < 0 || output < 0) throw std::runtime_error("FIFOs not opened");
   }
 
   PipedCompactor(const PipedCompactor&) = delete;
@@ -121,6 +139,7 @@ class PipedCompactor {
   pid_t child = -1;
   int input = -1;
   int output = -1;
+  int dialogue = -1;  // the menu's standard output, once the FIFOs carry the bytes
 };
 
 // Text of many lines, a few MB: more than any pipe holds.
@@ -143,6 +162,22 @@ TEST(Streaming, DecompressionOfAnOpenPipeGivesItsWholeOutputBeforeThePipeEnds) {
   std::string received;
   EXPECT_TRUE(compactor.feedUntilOutput(work.read("text.huf"), text.size(), received))
       << received.size() << " of " << text.size() << " bytes came while the input pipe was open";
+  EXPECT_EQ(compactor.finish(received), 0);
+  EXPECT_EQ(received, text);
+}
+
+TEST(Streaming, MenuDecompressionFromAnOpenFifoGivesItsWholeOutputBeforeTheFifoEnds) {
+  WorkFolder work;
+  const std::string text = ManyLines();
+  work.write("text", text);
+  ASSERT_EQ(work.command({"text"}).status, 0);
+  for (const char* fifo : {"in", "out"}) ASSERT_EQ(mkfifo(work.path(fifo).c_str(), 0600), 0);
+
+  PipedCompactor compactor(work, {});
+  compactor.answerAndUseFifos(work, "d\nin\nout\nq\n", "in", "out");
+  std::string received;
+  EXPECT_TRUE(compactor.feedUntilOutput(work.read("text.huf"), text.size(), received))
+      << received.size() << " of " << text.size() << " bytes came while the input FIFO was open";
   EXPECT_EQ(compactor.finish(received), 0);
   EXPECT_EQ(received, text);
 }
