@@ -35,9 +35,13 @@ if(DOXYGEN_EXECUTABLE)
 endif()
 
 if(VX_BUILD_DOCS)
-  # The scripts run where they find the folder "pictures" of examples/.
+  # The scripts run where they find the folder "pictures" of examples/: a
+  # link to it, made once here. A copy made by each drawing would be
+  # rewritten by the next one while a script still reads its pictures.
   set(work ${CMAKE_BINARY_DIR}/docs/picture-work)
+  file(REMOVE_RECURSE ${work})
   file(MAKE_DIRECTORY ${work} ${VX_DOCS_PICTURES}/reference ${VX_DOCS_PICTURES}/gallery)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/examples/pictures ${work}/pictures SYMBOLIC)
   set(drawn "")
   foreach(folder reference gallery)
     string(TOUPPER ${folder} upper)
@@ -45,7 +49,6 @@ if(VX_BUILD_DOCS)
       set(script ${CMAKE_SOURCE_DIR}/docs/${folder}/${name}.vxdraw)
       set(picture ${VX_DOCS_PICTURES}/${folder}/${name}.png)
       add_custom_command(OUTPUT ${picture}
-        COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples/pictures ${work}/pictures
         COMMAND ${CMAKE_COMMAND} -DVXDRAW=$<TARGET_FILE:vxdraw> -DSCRIPT=${script}
           -DOUTPUT=${picture} -DFOLDER=${work} -P ${CMAKE_SOURCE_DIR}/cmake/render_picture.cmake
         DEPENDS vxdraw ${script} ${CMAKE_SOURCE_DIR}/cmake/render_picture.cmake

@@ -9,6 +9,9 @@ vxdraw=$1 script=$2 out=$3
 work=$(mktemp -d)
 xvfb="" drawing=""
 cleanup() {
+  local status=$?
+  # A failed photograph tells what vxdraw said.
+  [ "$status" -eq 0 ] || [ ! -s "$work/errors" ] || sed 's/^/vxdraw: /' "$work/errors" >&2
   for pid in $drawing $xvfb; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -20,6 +23,10 @@ trap cleanup EXIT
 # Waits up to 20 s for the command to succeed, looking every 50 ms.
 eventually() {
   for _ in $(seq 400); do "$@" && return 0; sleep 0.05; done
+  if [ -n "$drawing" ]; then
+    kill -0 "$drawing" 2>/dev/null || echo "menu_picture.sh: vxdraw has ended" >&2
+    echo "menu_picture.sh: the windows on $DISPLAY:" $(xdotool search --name . getwindowname %@ 2>&1) >&2
+  fi
   echo "menu_picture.sh: gave up waiting for: $*" >&2
   return 1
 }

@@ -122,8 +122,12 @@ class LibraryLock {
 // handshake. Written while InitGraphics runs (it holds the library lock
 // and waits for the window thread to make the window), read-only until the
 // tear-down afterwards; the window thread reads it once startSignal told
-// InitGraphics that the window is ready.
+// InitGraphics that the window is ready. A thread that has not taken the
+// library lock since (the tear-down runs without it, on the control event
+// thread too) first reads `linkReady`, which InitGraphics sets once the
+// link is complete: that read is its hand-off.
 struct WindowLink {
+  std::atomic<bool> linkReady{false};
   std::atomic<bool> graphicsInitialized{false};
   std::unique_ptr<std::binary_semaphore> startSignal;
   std::thread windowThread;

@@ -169,15 +169,17 @@ void ShowSystemInfo() {
 
 void DestroyGraphics() {
   GraphicsState& state = State();
-  const bool onWindowThread = std::this_thread::get_id() == state.windowThreadId.load();
   // No library lock: the tear-down touches only the window link, which is
   // read-only after start-up, and it must go through even while another
   // thread holds the lock (a fatal error's box waiting for the person when
   // Ctrl+C ends the program). Drawing after it finds an empty surface.
+  // The link is read only once InitGraphics has handed it over; a start
+  // still under way is left to the process's end.
+  if (!state.linkReady.load(std::memory_order_acquire)) return;
   // Only the first call tears down: the clean-up may come from the console
   // host and from the Exit command or QuitGraphics.
   if (state.tornDown.exchange(true)) return;
-  if (!state.graphicsInitialized.load() || !state.graphicsWindow) return;
+  const bool onWindowThread = std::this_thread::get_id() == state.windowThreadId.load();
 
   auto deadline = std::chrono::steady_clock::now() + kTearDownLimit;
   platform::WindowMessage close;

@@ -244,6 +244,7 @@ void InitGraphics() {
   }
   if (!state.graphicsInitialized.load()) return;  // no window could be made
   PlaceWindows();
+  state.linkReady.store(true, std::memory_order_release);
 }
 
 void RequestWindowSize(double widthInches, double heightInches) {

@@ -6,6 +6,15 @@
 #include <thread>
 
 #include "platform/system_info.h"
+#include "platform/threads.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VX_CODEC_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VX_CODEC_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -45,7 +54,19 @@ void OverrideCodecThreads(int threads) {
   overridden.store(threads > 0 ? threads : 0, std::memory_order_relaxed);
 }
 
+std::size_t CodecThreadStackBytes() {
+#ifdef VX_CODEC_SANITIZED
+  // The sanitizers' checks and redzones take several times the stack.
+  return std::size_t{8} << 20;
+#else
+  // The coders' deepest calls run in 16 KB (their tests pass with that).
+  return std::size_t{256} << 10;
+#endif
+}
+
 bool CodecThreadMayStart() {
+  static const bool poolsKeptFew = (platform::KeepMemoryPoolsFew(), true);
+  (void)poolsKeptFew;
   int left = startsLeft.load(std::memory_order_relaxed);
   while (left >= 0) {
     if (left == 0) return false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "bitstream/bit_state.h"
@@ -200,20 +201,29 @@ void CountOnThreads(ibitstream& input, int fd, int64_t length, WorkerPool& pool,
 }
 
 // The second pass on the pool's threads, each reading its slices of the
-// file; returns the bytes read. The streams are left as the single-threaded
+// file; returns the bytes read, or nothing when the system refused the
+// threads' memory before any code was written. The streams are left as the single-threaded
 // way leaves them.
-uint64_t EncodeOnThreads(ibitstream& input, obitstream& output, const CodeTable& table, uint64_t inputLength,
-                         int fd, WorkerPool& pool) {
+std::optional<uint64_t> EncodeOnThreads(ibitstream& input, obitstream& output, const CodeTable& table,
+                                        uint64_t inputLength, int fd, WorkerPool& pool) {
   output.flush();
   PieceWriter writer(output.rdbuf());
   ParallelEncoder encoder(table, pool);
-  EncodeResult encoded = encoder.encode(FileAt(fd), inputLength, [&writer](std::vector<Piece> pieces) {
-    writer.submit(std::move(pieces));
-    if (writer.failed()) {
-      writer.finish();
-      CannotWriteCompressedFile();
-    }
-  });
+  EncodeResult encoded;
+  bool handedOver = false;
+  if (RefusedBeforeOutput(handedOver, [&] {
+        encoded = encoder.encode(FileAt(fd), inputLength, [&writer, &handedOver](std::vector<Piece> pieces) {
+          handedOver = handedOver || !pieces.empty();
+          writer.submit(std::move(pieces));
+          if (writer.failed()) {
+            writer.finish();
+            CannotWriteCompressedFile();
+          }
+        });
+      })) {
+    writer.finish();
+    return std::nullopt;
+  }
   const bool readFailed = encoded.readFailed;
   // The stream stands where reading it to the end leaves it: its position
   // tells the bytes read (the threads read the file beside it).
@@ -296,9 +306,15 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
   std::unique_ptr<WorkerPool> pool = PoolForCompressing(input, fd, length);
 
   // The first pass: the counts, the code, and the table.
+  uint64_t counts[256] = {};
+  const bool nothingWritten = false;
+  if (pool != nullptr &&
+      RefusedBeforeOutput(nothingWritten, [&] { CountOnThreads(input, fd, length, *pool, counts); })) {
+    // No room for the threads' buffers: the whole command runs on this one.
+    pool.reset();
+    input.clear();
+  }
   if (pool != nullptr) {
-    uint64_t counts[256] = {};
-    CountOnThreads(input, fd, length, *pool, counts);
     for (int v = 0; v < 256; v++) frequencies[v] = static_cast<int>(counts[v]);
     frequencies[END_SYMBOL] = 1;
   } else {
@@ -317,9 +333,14 @@ void Encoding::compress(ibitstream& input, obitstream& output) {
   uint64_t bytesRead = 0;
   if (!bulk || ContinuesAByteInProgress(output)) {
     bytesRead = WriteCodesBitByBit(input, output, bitpatterns, inputLength);
-  } else if (pool != nullptr && input.good()) {
-    bytesRead = EncodeOnThreads(input, output, table, inputLength, fd, *pool);
+  } else if (std::optional<uint64_t> read;
+             pool != nullptr && input.good() &&
+             (read = EncodeOnThreads(input, output, table, inputLength, fd, *pool))) {
+    bytesRead = *read;
   } else {
+    // The threads' stacks go before this thread takes the work (after the
+    // table already written), in what memory is left.
+    pool.reset();
     bytesRead = EncodeInBlocks(input, output, table, inputLength);
   }
 

@@ -312,9 +312,11 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
   if (threads > 1 && FitsTheParallelDecoder(input)) {
     std::streambuf* source = input.rdbuf();
     std::streamoff dataStart = PositionOf(source);
+    const std::ios::iostate stateBefore = input.rdstate();
     PieceWriter writer(output.rdbuf());
     ParallelDecodeResult decoded;
-    {
+    bool handedOver = false;
+    bool refused = RefusedBeforeOutput(handedOver, [&] {
       WorkerPool pool(threads);
       ParallelDecoder decoder(tables, pool, meanCodeLength());
       decoded = decoder.decode(
@@ -331,24 +333,32 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
             }
             return got;
           },
-          [&writer](std::vector<Piece> pieces) {
+          [&writer, &handedOver](std::vector<Piece> pieces) {
+            handedOver = handedOver || !pieces.empty();
             writer.submit(std::move(pieces));
             if (writer.failed()) {
               writer.finish();
               CannotWriteUncompressedFile();
             }
           });
+    });
+    if (!refused) {
+      bool written = writer.finish();
+      std::streamoff dataEnd = dataStart + static_cast<std::streamoff>(decoded.bytesRead);
+      LeaveInputAsReadbitWould(input, decoded.finished,
+                               dataStart * 8 + static_cast<std::streamoff>(decoded.endBit) - 1,
+                               decoded.bytesRead > 0, dataEnd);
+      output.flush();
+      if (!written || !output.good()) CannotWriteUncompressedFile();
+      if (!decoded.finished && input.bad()) CannotReadCompressedFile();
+      if (!decoded.finished) LeftoverBits();
+      return;
     }
-    bool written = writer.finish();
-    std::streamoff dataEnd = dataStart + static_cast<std::streamoff>(decoded.bytesRead);
-    LeaveInputAsReadbitWould(input, decoded.finished,
-                             dataStart * 8 + static_cast<std::streamoff>(decoded.endBit) - 1,
-                             decoded.bytesRead > 0, dataEnd);
-    output.flush();
-    if (!written || !output.good()) CannotWriteUncompressedFile();
-    if (!decoded.finished && input.bad()) CannotReadCompressedFile();
-    if (!decoded.finished) LeftoverBits();
-    return;
+    // No room for the threads' buffers: this thread decodes from the data's
+    // start.
+    writer.finish();
+    source->pubseekpos(dataStart, std::ios::in);
+    input.clear(stateBefore);
   }
 
   BlockWriter writer(output.rdbuf(), kOutputBlockSize + kOutputSlack);

@@ -23,7 +23,8 @@ struct MessageBoxStyle {
 // Shows the box and returns when the user has closed it, when someone can
 // close it (SomeoneCanAnswerBoxes, or a box that answers the person's own
 // command); otherwise the text goes to standard error alone, and the call
-// returns at once.
+// returns at once. Control bytes in the text and title show escaped
+// (EscapeControlBytes) in every form.
 void ShowMessageBox(const std::string& text, const std::string& title, MessageBoxStyle style);
 
 // Whether a person can answer a box, from the standard streams: standard

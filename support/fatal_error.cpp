@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/escaped_text.h"
 #include "platform/message_box.h"
 #include "support/fatal_error_handler.h"
 #include "vx/support.h"
@@ -19,7 +20,8 @@ void FatalError(std::string message) {
   // Standard error is tied to standard output: whatever the program printed
   // last (a prompt without a line end, say) shows before the error line.
   std::cout.flush();
-  std::cerr << "Error: " << message << std::endl;
+  // The message may quote a caller's string: control bytes show escaped.
+  std::cerr << "Error: " << platform::EscapeControlBytes(message) << std::endl;
 
   platform::MessageBoxStyle style;
   style.icon = platform::MessageBoxIcon::Error;

@@ -111,6 +111,10 @@ struct Slice {
 // Input bytes packed between two checks of a slice's output room; each adds
 // at most 8 bytes.
 constexpr size_t kPackChunk = 4096;
+// Room past a slice's codes of up to 8 bits a byte: the packer's stores
+// past the codes, and a chunk more before the room is checked again.
+constexpr size_t kRoomPastCodes = 8 * kPackChunk + 16;
+constexpr size_t kFirstRoom = kSliceBytes + kRoomPastCodes;
 
 // Moves the `bits` bits at `at` up by `shift` (1 to 7) bits, in place, first
 // bit lowest; the bytes they then take are returned. The byte after the bits
@@ -151,6 +155,12 @@ struct ParallelEncoder::Batches {
         batchBytes(uint64_t{slices} * kSliceBytes) {
     for (auto& set : sets) set.resize(slices);
     for (auto& bytes : inputs) bytes.resize(slices * kSliceBytes);
+    // The room a whole slice's codes of up to 8 bits take, taken now: memory
+    // that runs out does so before any output, where the caller can still
+    // do the work on one thread.
+    for (auto& set : sets) {
+      for (Slice& slice : set) slice.makeRoom(kFirstRoom, 0);
+    }
   }
 
   EncodeResult encode(const PieceSink& sink) {
@@ -235,7 +245,7 @@ struct ParallelEncoder::Batches {
     s.encoded = 0;
     // Room for codes of up to 8 bits a byte at first (the packer stores up
     // to 8 bytes past the codes).
-    s.makeRoom(bytes + 8 * kPackChunk + 16, 0);
+    s.makeRoom(bytes + kRoomPastCodes, 0);
     while (s.encoded < bytes) {
       const size_t chunk = std::min(kPackChunk, bytes - s.encoded);
       s.makeRoom(used + 8 * chunk + 16, used);

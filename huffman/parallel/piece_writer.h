@@ -12,8 +12,9 @@
 #include <functional>
 #include <mutex>
 #include <streambuf>
-#include <thread>
 #include <vector>
+
+#include "platform/threads.h"
 
 struct Piece {
   const unsigned char* data;
@@ -74,7 +75,7 @@ class PieceWriter {
   bool write(const std::vector<Piece>& pieces, bool thenSync);
 
   std::streambuf* target;
-  std::thread thread;
+  platform::SystemThread thread;
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<Piece> pending;

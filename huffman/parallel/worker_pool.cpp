@@ -12,7 +12,7 @@ WorkerPool::WorkerPool(int count) {
   }
   // The pool is as large as the threads that started.
   for (int i = 0; i < count; i++) {
-    std::thread thread = StartCodecThread([this] { workLoop(); });
+    platform::SystemThread thread = StartCodecThread([this] { workLoop(); });
     if (!thread.joinable()) break;
     threads.push_back(std::move(thread));
   }
@@ -24,7 +24,7 @@ WorkerPool::~WorkerPool() {
     stopping = true;
   }
   workToDo.notify_all();
-  for (std::thread& thread : threads) thread.join();
+  for (platform::SystemThread& thread : threads) thread.join();
 }
 
 void WorkerPool::start(int count, std::function<void(int)> task) {

@@ -13,8 +13,9 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/threads.h"
 
 class WorkerPool {
  public:
@@ -52,7 +53,7 @@ class WorkerPool {
   int take();
   std::exception_ptr waitForTasks() noexcept;
 
-  std::vector<std::thread> threads;
+  std::vector<platform::SystemThread> threads;
   std::mutex mutex;
   std::condition_variable workToDo;  // a job started, or the pool stops
   std::condition_variable jobDone;   // the last task of the job ended

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/escaped_text.h"
 #include "platform/system_message_box.h"
 
 namespace platform {
@@ -46,7 +47,11 @@ void SetWindowedMessageBoxPresenter(MessageBoxPresenter presenter) { windowedPre
 
 void SetMessageBoxTerminal(MessageBoxTerminal where) { terminalMode = where; }
 
-void ShowMessageBox(const std::string& text, const std::string& title, MessageBoxStyle style) {
+void ShowMessageBox(const std::string& rawText, const std::string& rawTitle, MessageBoxStyle style) {
+  // Every form shows the same text: a caller's string quoted in it cannot
+  // steer the terminal, whichever form takes the box.
+  const std::string text = EscapeControlBytes(rawText);
+  const std::string title = EscapeControlBytes(rawTitle);
   const bool someoneThere = endingDepth == 0 && (answeringDepth > 0 || SomeoneCanAnswerBoxes());
   if (someoneThere && ShowInSomeForm(text, title, style)) {
     boxAnswered = true;

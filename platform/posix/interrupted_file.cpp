@@ -27,11 +27,15 @@ void RemoveAndEnd(int signal) {
 }  // namespace
 
 void SetInterruptedFile(const std::string& name) {
-  named.store(false, std::memory_order_release);
   struct stat status {};
-  if (name.empty() || name.size() >= sizeof fileName || ::stat(name.c_str(), &status) != 0 ||
-      !S_ISREG(status.st_mode))
+  const bool regular = !name.empty() && name.size() < sizeof fileName && ::stat(name.c_str(), &status) == 0 &&
+                       S_ISREG(status.st_mode);
+  // The file named already: it stays named without a moment unnamed.
+  if (regular && named.load(std::memory_order_acquire) && status.st_dev == fileDevice &&
+      status.st_ino == fileNode && name == fileName)
     return;
+  named.store(false, std::memory_order_release);
+  if (!regular) return;
   std::memcpy(fileName, name.c_str(), name.size() + 1);
   fileDevice = status.st_dev;
   fileNode = status.st_ino;

@@ -8,9 +8,11 @@
 #include <string>
 #include <system_error>
 
+#include "platform/escaped_text.h"
 #include "platform/files.h"
 #include "platform/interrupted_file.h"
 #include "programs/compactor/commands.h"
+#include "programs/compactor/file_openers.h"
 #include "programs/compactor/progress_line.h"
 #include "support/fatal_error_handler.h"
 
@@ -203,6 +205,12 @@ class FileCommand {
   obitstream output;
 };
 
+// A file as messages name it: a name's control bytes never reach the
+// terminal as they are.
+std::string Shown(const std::string& file) {
+  return platform::EscapeControlBytes(file == "-" ? "standard input" : file);
+}
+
 [[noreturn]] void Refuse(const std::string& message) { throw FileFailure{message, kStatusFileFailed}; }
 
 Destination FileCommand::destination() const {
@@ -286,6 +294,8 @@ void FileCommand::openOutput(const Destination& where) {
     // A file standard output is open on is written after what it holds, as
     // the descriptor itself would write: several inputs follow each other.
     output.std::ofstream::open(where.name, std::ios::out | std::ios::app | std::ios::binary);
+  } else if (where.kind == Destination::NamedFile) {
+    OpenOutputForCoding(output, where.name);
   } else {
     output.open(where.name.c_str());
   }
@@ -318,8 +328,7 @@ void FileCommand::code(const Destination& where) {
   if (where.kind == Destination::NamedFile) KeepModificationTime(file, where.name);
   sizes.output -= heldBefore;
   if (options.verbose) {
-    std::cerr << (file == "-" ? "standard input" : file) << ": "
-              << (options.test ? "decompresses" : Statistics(options.coding, sizes))
+    std::cerr << Shown(file) << ": " << (options.test ? "decompresses" : Statistics(options.coding, sizes))
               << (where.kind == Destination::NamedFile ? " (" + where.shown + ")" : "") << std::endl;
   }
 }
@@ -333,7 +342,7 @@ void FileCommand::run() {
 
 void ReportFailure(const std::string& file, const std::string& message) {
   std::cout.flush();
-  std::cerr << "compactor: " << (file == "-" ? "standard input" : file) << ": " << message << std::endl;
+  std::cerr << "compactor: " << Shown(file) << ": " << platform::EscapeControlBytes(message) << std::endl;
 }
 
 }  // namespace
@@ -343,7 +352,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   try {
     options = ParseOptions(arguments);
   } catch (const UsageError& error) {
-    std::cerr << "compactor: " << error.message << "\n" << kUsage << "Try 'compactor --help' for more.\n";
+    std::cerr << "compactor: " << platform::EscapeControlBytes(error.message) << "\n"
+              << kUsage << "Try 'compactor --help' for more.\n";
     return kStatusUsage;
   }
   if (options.help) {

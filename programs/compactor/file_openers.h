@@ -17,5 +17,10 @@ void OpenInputFile(std::string prompt, ibitstream& stream, std::string& sharedNa
 // absolute path, a hard or symbolic link): opening it would truncate it.
 // `beforeCutting`, if given, runs once a name is known to open, before the
 // file is cut to length 0: the command's checks of its input come first.
+// Opens `name` for writing, cutting it, and names it as the file a control
+// signal removes (platform/interrupted_file.h) from the moment its old bytes
+// go; false, with nothing named, when it cannot be opened.
+bool OpenOutputForCoding(obitstream& stream, const std::string& name);
+
 void OpenOutputFile(std::string prompt, obitstream& stream, std::string& sharedName,
                     const std::function<void()>& beforeCutting = {});

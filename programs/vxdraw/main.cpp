@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/escaped_text.h"
 #include "programs/vxdraw/command_line.h"
 #include "programs/vxdraw/graphics_operations.h"
 #include "programs/vxdraw/picture_output.h"
@@ -29,7 +30,7 @@ namespace {
 
 [[noreturn]] void EndWithUsageError(const std::string& message) {
   std::cout.flush();
-  std::cerr << "vxdraw: " << vxdraw::EscapeControlBytes(message) << std::endl;
+  std::cerr << "vxdraw: " << platform::EscapeControlBytes(message) << std::endl;
   std::exit(2);
 }
 

@@ -147,20 +147,6 @@ std::string FormatValue(const Value& value) {
   }
 }
 
-std::string EscapeControlBytes(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 std::string_view WithoutByteOrderMark(std::string_view line) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   if (line.substr(0, kMark.size()) == kMark) line.remove_prefix(kMark.size());

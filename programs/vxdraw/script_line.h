@@ -39,11 +39,6 @@ std::string FormatValue(const Value& value);
 // A string in double quotes, with \" for a quote and \\ for a backslash.
 std::string QuoteString(std::string_view text);
 
-// Text for the terminal: every control byte (below 0x20, and 0x7F) written
-// as \xHH, so that a message quoting a script never sends the terminal
-// a sequence of its own.
-std::string EscapeControlBytes(std::string_view text);
-
 // The line without a UTF-8 byte-order mark at its start (an editor's mark
 // on a script's first line).
 std::string_view WithoutByteOrderMark(std::string_view line);

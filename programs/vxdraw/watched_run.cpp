@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/rerun.h"
+#include "platform/escaped_text.h"
 #include "platform/file_watch.h"
 #include "programs/vxdraw/graphics_operations.h"
 #include "programs/vxdraw/script_line.h"
@@ -141,7 +142,7 @@ std::optional<std::string> ReadScript(const std::string& path, std::string& text
 }
 
 void Report(const std::string& message, bool windowOpen) {
-  const std::string text = "vxdraw: " + EscapeControlBytes(message);
+  const std::string text = "vxdraw: " + platform::EscapeControlBytes(message);
   std::cout.flush();
   std::cerr << text << std::endl;
   if (windowOpen) SetGraphicsTitle(text);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 extern char** environ;
 
@@ -62,10 +63,12 @@ pid_t StartChild(const ChildStart& start) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGINT, SIG_DFL);
-  if (start.fileSizeLimit >= 0) {
+  for (auto [resource, bytes] :
+       {std::pair{RLIMIT_FSIZE, start.fileSizeLimit}, std::pair{RLIMIT_AS, start.addressSpaceLimit}}) {
+    if (bytes < 0) continue;
     struct rlimit limit {};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(start.fileSizeLimit);
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(bytes);
+    if (::setrlimit(resource, &limit) != 0) ::_exit(127);
   }
   if (start.traced) ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
   ::execvpe(argv[0], argv.data(), envp.data());

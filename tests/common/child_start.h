@@ -17,12 +17,13 @@ struct ChildStart {
   int in = -1;                    // the child's standard input, output and error (-1: this process's)
   int out = -1;
   int err = -1;
-  bool session = true;             // a session of its own: no controlling terminal
-  std::string folder;              // its working folder ("": this one)
-  std::vector<std::string> set;    // "NAME=value" settings on top of this process's environment
-  std::vector<std::string> unset;  // names taken out of it
-  long long fileSizeLimit = -1;    // its file size limit in bytes (-1: this process's)
-  bool traced = false;             // it stops at its exec for this process to trace (PTRACE_TRACEME)
+  bool session = true;               // a session of its own: no controlling terminal
+  std::string folder;                // its working folder ("": this one)
+  std::vector<std::string> set;      // "NAME=value" settings on top of this process's environment
+  std::vector<std::string> unset;    // names taken out of it
+  long long fileSizeLimit = -1;      // its file size limit in bytes (-1: this process's)
+  long long addressSpaceLimit = -1;  // its address space limit in bytes (-1: this process's)
+  bool traced = false;               // it stops at its exec for this process to trace (PTRACE_TRACEME)
 };
 
 // Forks and executes `start`. In the child the signal mask is empty and

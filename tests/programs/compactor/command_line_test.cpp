@@ -89,6 +89,9 @@ TEST_F(CommandLineTest, OptionsGiveTheirFilesMessagesAndStatuses) {
       // Usage errors: nothing is done.
       {{"-x", "in"}, 2, {{"in.huf", ""}}, "", "compactor: unknown option -x\nUsage: compactor"},
       {{"--bogus"}, 2, {}, "", "unknown option --bogus"},
+      // A name's control bytes reach the terminal escaped.
+      {{"--\x1b[2J"}, 2, {}, "", "compactor: unknown option --\\x1b[2J\n"},
+      {{"mi\x1bss"}, 1, {}, "", "compactor: mi\\x1bss: cannot be opened"},
       {{"--keep=yes", "in"}, 2, {{"in.huf", ""}}, "", "option --keep takes no value"},
       {{"in", "-o"}, 2, {{"in.huf", ""}}, "", "option -o needs a file name"},
       {{"-o", "out", "in", "empty"}, 2, {{"out", ""}}, "", "-o names the output of one FILE only"},

@@ -49,6 +49,11 @@ class WorkFolder {
   // at most `fileSizeLimit` bytes.
   RunResult runWithFileSizeLimit(const std::string& answers, long long fileSizeLimit) const;
 
+  // Runs compactor with `answers` and `environment` as run() does, in an
+  // address space of at most `bytes` (ulimit -v).
+  RunResult runWithAddressSpaceLimit(const std::string& answers, const std::vector<std::string>& environment,
+                                     long long bytes) const;
+
   // Runs compactor in files() as a command: with `arguments`, and `input` on
   // a pipe as standard input.
   RunResult command(const std::vector<std::string>& arguments, const std::string& input = "") const;
@@ -60,6 +65,7 @@ class WorkFolder {
     int signal = 0;
     const std::function<bool()>* ready = nullptr;
     long long fileSizeLimit = -1;
+    long long addressSpaceLimit = -1;  // ulimit -v in bytes; -1: no limit
   };
   RunResult launch(const std::vector<std::string>& arguments, const std::string& input,
                    const std::vector<std::string>& environment, RunControl control) const;
@@ -127,6 +133,7 @@ std::string FifosUnavailable();
 std::string ReadFaultsUnavailable();
 std::string ThreadFaultsUnavailable();
 std::string FileSizeLimitsUnavailable();
+std::string AddressSpaceLimitsUnavailable();
 // Also where the sanitizers bring an allocator of their own.
 std::string MemoryFaultsUnavailable();
 

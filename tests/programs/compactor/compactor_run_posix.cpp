@@ -35,12 +35,16 @@ std::string FifosUnavailable() { return ""; }
 std::string ReadFaultsUnavailable() { return ""; }
 std::string ThreadFaultsUnavailable() { return ""; }
 std::string FileSizeLimitsUnavailable() { return ""; }
-std::string MemoryFaultsUnavailable() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return "the sanitizers' allocator ends the program instead of refusing memory";
+constexpr bool kSanitized = true;
 #else
-  return "";
+constexpr bool kSanitized = false;
 #endif
+std::string AddressSpaceLimitsUnavailable() {
+  return kSanitized ? "the sanitizers reserve terabytes of shadow memory" : "";
+}
+std::string MemoryFaultsUnavailable() {
+  return kSanitized ? "the sanitizers' allocator ends the program instead of refusing memory" : "";
 }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
@@ -58,6 +62,14 @@ RunResult WorkFolder::runWithFileSizeLimit(const std::string& answers, long long
   RunControl control;
   control.fileSizeLimit = fileSizeLimit;
   return launch({}, answers, {}, control);
+}
+
+RunResult WorkFolder::runWithAddressSpaceLimit(const std::string& answers,
+                                               const std::vector<std::string>& environment,
+                                               long long bytes) const {
+  RunControl control;
+  control.addressSpaceLimit = bytes;
+  return launch({}, answers, environment, control);
 }
 
 RunResult WorkFolder::command(const std::vector<std::string>& arguments, const std::string& input) const {
@@ -83,6 +95,7 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
   start.folder = filesDir.string();
   start.set = environment;
   start.fileSizeLimit = control.fileSizeLimit;
+  start.addressSpaceLimit = control.addressSpaceLimit;
   const pid_t child = StartChild(start);
   close(answerPipe[0]);
   close(out);

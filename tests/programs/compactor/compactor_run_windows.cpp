@@ -17,6 +17,7 @@ std::string FifosUnavailable() { return "Windows has no FIFOs"; }
 std::string ReadFaultsUnavailable() { return "the read-failure injector needs LD_PRELOAD"; }
 std::string ThreadFaultsUnavailable() { return "the thread-start injector needs LD_PRELOAD"; }
 std::string FileSizeLimitsUnavailable() { return "Windows has no file size limit"; }
+std::string AddressSpaceLimitsUnavailable() { return "Windows has no address space limit"; }
 std::string MemoryFaultsUnavailable() { return "the memory-request injector needs LD_PRELOAD"; }
 
 RunResult WorkFolder::run(const std::string& answers, const std::vector<std::string>& environment) const {
@@ -51,6 +52,11 @@ RunResult WorkFolder::launch(const std::vector<std::string>& arguments, const st
 
 RunResult WorkFolder::runWithFileSizeLimit(const std::string&, long long) const {
   throw std::runtime_error("file size limits are Linux's");
+}
+
+RunResult WorkFolder::runWithAddressSpaceLimit(const std::string&, const std::vector<std::string>&,
+                                               long long) const {
+  throw std::runtime_error("address space limits are Linux's");
 }
 
 RunResult WorkFolder::runInterrupted(const std::string&, int, const std::function<bool()>&,

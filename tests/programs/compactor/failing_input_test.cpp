@@ -287,8 +287,8 @@ TEST(InputChangedBetweenThePasses, EndsInAClearErrorNeverACrash) {
       {"cut short, large", Text(3 << 20), 1 << 20, kInputChanged},
       {"extended by bytes that were counted", withZero, 20000, kInputChanged},
       {"extended by bytes never counted", Text(5000), 6000,
-       std::string("Compression failed. Char ") + '\0' +
-           " from input stream doesn't have bitpattern in the encoding!"},
+       // The byte is a NUL: the error line shows it escaped.
+       "Compression failed. Char \\x00 from input stream doesn't have bitpattern in the encoding!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

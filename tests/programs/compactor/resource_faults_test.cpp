@@ -67,9 +67,6 @@ TEST(MemoryThatRunsOut, EndsTheCommandWithAnErrorLine) {
   if (!MemoryFaultsUnavailable().empty()) GTEST_SKIP() << MemoryFaultsUnavailable();
   const std::string text = Text();
   const std::string compressed = Compressed(text);
-  // Memory refused on the coder's threads alone (the host's thread is the
-  // first): their first request, whatever its size, must not end the process.
-  constexpr long long kOnTheCodersThreads = -1;
   struct Case {
     const char* answers;
     const char* threads;
@@ -77,8 +74,6 @@ TEST(MemoryThatRunsOut, EndsTheCommandWithAnErrorLine) {
     std::string dialogue, message;
   };
   const Case cases[] = {
-      {"c\nin\nout\nq\n", "VX_THREADS=8", kOnTheCodersThreads, kCompressPrompts + kCompressing,
-       "Compression failed. Not enough memory."},
       {"c\nin\nout\nq\n", "VX_THREADS=1", 256 << 10, kCompressPrompts + kCompressing,
        "Compression failed. Not enough memory."},
       {"c\nin\nout\nq\n", "VX_THREADS=8", 256 << 10, kCompressPrompts + kCompressing,
@@ -95,15 +90,71 @@ TEST(MemoryThatRunsOut, EndsTheCommandWithAnErrorLine) {
     WorkFolder work;
     work.write("in", text);
     work.write("in.huf", compressed);
-    std::vector<std::string> environment =
-        MemoryFaults(c.failFrom == kOnTheCodersThreads ? std::numeric_limits<long long>::max() : c.failFrom);
-    if (c.failFrom == kOnTheCodersThreads) environment.push_back("VX_MEMORY_FAIL_ON_THREADS=1");
+    std::vector<std::string> environment = MemoryFaults(c.failFrom);
     environment.push_back(c.threads);
     ExpectRun(work.run(c.answers, environment), Welcome() + Menu() + c.dialogue, c.message, 255);
     if (!work.exists("out")) continue;
     const std::string& whole = c.answers[0] == 'c' ? compressed : text;
     const std::string out = work.read("out");
     EXPECT_TRUE(whole.compare(0, out.size(), out) == 0) << "the output is not the result's beginning";
+  }
+}
+
+// Memory refused on the coder's threads alone (the host's thread is the
+// first), from their first request on: the calling thread does the work,
+// and the files are those of one thread.
+TEST(MemoryThatRunsOut, OnTheCodersThreadsLeavesTheWorkToTheCaller) {
+  if (!MemoryFaultsUnavailable().empty()) GTEST_SKIP() << MemoryFaultsUnavailable();
+  const std::string text = Text();
+  const std::string compressed = Compressed(text);
+  std::vector<std::string> environment = MemoryFaults(std::numeric_limits<long long>::max());
+  environment.insert(environment.end(), {"VX_MEMORY_FAIL_ON_THREADS=1", "VX_THREADS=8"});
+  WorkFolder work;
+  work.write("in", text);
+  RunResult result = work.run("c\nin\nout.huf\nd\nout.huf\nback\nq\n", environment);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(work.read("out.huf") == compressed);
+  EXPECT_TRUE(work.read("back") == text);
+}
+
+// An address space too small for the stacks, memory pools and buffers of
+// many threads: the codec works with what fits, down to one thread, and a
+// command that succeeds on one thread succeeds on many, byte for byte.
+TEST(MemoryThatRunsOut, CostsTheThreadsNotTheResult) {
+  if (!AddressSpaceLimitsUnavailable().empty()) GTEST_SKIP() << AddressSpaceLimitsUnavailable();
+  const std::string text = sample_data::EnglishLikeText(10 << 20, 23);
+  const std::string compressed = Compressed(text);
+  struct Direction {
+    const char* answers;
+    std::string dialogue;
+    const std::string& result;
+  };
+  const Direction directions[] = {
+      {"c\nin\nout\nq\n", kCompressPrompts + kCompressing + " done.\n", compressed},
+      {"d\nin.huf\nout\nq\n", kDecompressPrompts + kDecompressing + " done.\n", text},
+  };
+  // In KB, as ulimit -v takes them: from what the program itself needs to
+  // a few times what 15 threads' default stacks and memory pools take.
+  for (long long limit : {20000, 30000, 50000, 80000, 160000, 400000, 800000}) {
+    for (const Direction& direction : directions) {
+      SCOPED_TRACE(std::to_string(limit) + " KB, " + direction.answers);
+      WorkFolder work;
+      work.write("in", text);
+      work.write("in.huf", compressed);
+      RunResult alone = work.runWithAddressSpaceLimit(direction.answers, {"VX_THREADS=1"}, limit << 10);
+      // Below some limit one thread cannot do the work either.
+      if (limit >= 80000) {
+        EXPECT_EQ(alone.status, 0) << alone.err;
+      }
+      if (alone.status != 0) continue;
+      EXPECT_TRUE(work.read("out") == direction.result);
+      RunResult many = work.runWithAddressSpaceLimit(direction.answers, {"VX_THREADS=15"}, limit << 10);
+      EXPECT_EQ(many.status, 0) << many.err;
+      EXPECT_EQ(many.err, "");
+      EXPECT_NE(many.out.find(direction.dialogue), std::string::npos) << many.out;
+      EXPECT_TRUE(work.read("out") == direction.result) << "the output differs from one thread's";
+    }
   }
 }
 

@@ -218,11 +218,14 @@ TEST_F(VxdrawRun, FatalErrorsOfTheLibraryEndTheRunAsUsual) {
        "Error: The picture pictures\\missing.png could not be loaded.\n"},
       {"InitGraphics\nStartFilledRegion 0.5\nPutText \"x\"\n",
        "Error: Text strings are illegal inside a region\n"},
+      // The library's message quotes the script: no raw escape reaches the terminal.
+      {"InitGraphics\nUseColor \"a\x1b[2Jb\"\n", "Error: Undefined color: a\\x1b[2Jb\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = RunScript(c.script);
-    EXPECT_EQ(r.status, 255) << c.script;
-    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.script << r.err;
+    EXPECT_EQ(r.status, 255) << EscapedForTrace(c.script);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << EscapedForTrace(c.script) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << EscapedForTrace(r.err);
   }
 }
 
