@@ -13,6 +13,15 @@
 // given). Returns 0 once the stream is bad.
 std::streamsize ReadBlock(std::istream& stream, void* to, std::streamsize count);
 
+// Up to `count` bytes into `to`, as many as one read of the input gives:
+// those the buffer holds, else those of one underflow, which waits only for
+// the first of them. 0 only at the end of the input; throws what the buffer
+// throws. A pipe that stays open gives its bytes as they come.
+std::streamsize TakeAvailable(std::streambuf& buffer, char* to, std::streamsize count);
+
+// TakeAvailable through a stream: a read error sets badbit and gives 0.
+std::streamsize ReadAvailable(std::istream& stream, void* to, std::streamsize count);
+
 // The byte at `position` of the input (0-255), leaving the stream right
 // behind it; -1 if it cannot be read there (a read error sets badbit).
 int ReadByteAt(std::istream& stream, std::streamoff position);

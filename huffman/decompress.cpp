@@ -82,6 +82,7 @@ class BulkDecoder {
         block(static_cast<size_t>(kReadBlockSize) + kReadSlack) {
     ptr = end = block.data();
     blockOffset = dataStart = PositionOf(source);
+    streaming = blockOffset < 0;
     // readbit would go on with the byte it fetched last if the stream still
     // stands right behind it: its unread bits come first.
     BitState state = BitStreamAccess::get(input);
@@ -101,17 +102,24 @@ class BulkDecoder {
       if (outEnd - out < static_cast<std::ptrdiff_t>(kOutputSlack)) {
         flushOutput();
       } else if (!atEndOfFile) {
+        if (streaming && source->in_avail() <= 0) {
+          // Nothing more has come yet: what the bits at hand give goes out
+          // before the wait for more.
+          if (decodeAtHand()) return true;
+          flushOutput(true);
+        }
         refillBlock();
       } else {
-        return decodeTail();
+        return decodeAtHand();
       }
     }
   }
 
-  // Hands the decoded bytes not yet written to the writer.
-  void flushOutput() {
+  // Hands the decoded bytes not yet written to the writer; `thenSync`
+  // makes them, and those handed over before, reach the output's reader.
+  void flushOutput(bool thenSync = false) {
     unsigned char* start = writer.block();
-    if (out > start) writer.submit(static_cast<size_t>(out - start));
+    if (out > start || thenSync) writer.submit(static_cast<size_t>(out - start), thenSync);
     if (writer.failed()) {
       writer.finish();
       CannotWriteUncompressedFile();
@@ -185,22 +193,33 @@ class BulkDecoder {
     std::memmove(block.data(), ptr, kept);
     ptr = block.data();
     // A read error ends the data here; the stream's badbit tells it apart.
-    std::streamsize got =
-        ReadBlock(input, block.data() + kept, kReadBlockSize - static_cast<std::streamsize>(kept));
+    // An input that cannot seek (a pipe) gives what has come, not a block.
+    const std::streamsize room = kReadBlockSize - static_cast<std::streamsize>(kept);
+    std::streamsize got = streaming ? ReadAvailable(input, block.data() + kept, room)
+                                    : ReadBlock(input, block.data() + kept, room);
     if (got <= 0) atEndOfFile = true;
     end = block.data() + kept + (got > 0 ? got : 0);
   }
 
-  // The last bytes of the file, one bit at a time: a code that runs past the
-  // end of the data is not complete.
-  bool decodeTail() {
+  // The bytes at hand, one bit at a time, up to a code that runs past them
+  // (at the end of the file, such a code is not complete); that code's bits
+  // stay unused. True at the end symbol.
+  bool decodeAtHand() {
     buffer &= (uint64_t{1} << bitCount) - 1;
     for (;;) {
       if (outEnd - out < static_cast<std::ptrdiff_t>(kOutputSlack)) flushOutput();
+      unsigned char* const codeStart = ptr;
+      const uint64_t bufferAtStart = buffer;
+      const unsigned bitCountAtStart = bitCount;
       int32_t node = 0;
       do {
         if (bitCount == 0) {
-          if (ptr == end) return false;
+          if (ptr == end) {
+            ptr = codeStart;
+            buffer = bufferAtStart;
+            bitCount = bitCountAtStart;
+            return false;
+          }
           buffer = *ptr++;
           bitCount = 8;
         }
@@ -223,6 +242,7 @@ class BulkDecoder {
   unsigned char* end;
   std::streamoff blockOffset;  // file offset of block[0]
   std::streamoff dataStart;    // file offset of the first byte of bit data
+  bool streaming;              // the input cannot seek: it is read as it comes
   bool atEndOfFile = false;
   bool hadPendingBits = false;
   uint64_t buffer = 0;

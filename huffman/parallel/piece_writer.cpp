@@ -6,7 +6,7 @@ PieceWriter::PieceWriter(std::streambuf* output) : target(output) {}
 
 PieceWriter::~PieceWriter() { finish(); }
 
-void PieceWriter::submit(std::vector<Piece> pieces) {
+void PieceWriter::submit(std::vector<Piece> pieces, bool thenSync) {
   std::unique_lock<std::mutex> lock(mutex);
   if (!thread.joinable() && !stopping && !alone) {
     thread = StartCodecThread([this] { writeLoop(); });
@@ -15,14 +15,15 @@ void PieceWriter::submit(std::vector<Piece> pieces) {
   if (alone) {
     // No writer thread: the pieces are written here, before submit returns.
     lock.unlock();
-    bool ok = write(pieces);
+    bool ok = write(pieces, thenSync);
     lock.lock();
     if (!ok) writeFailed = true;
     return;
   }
   changed.wait(lock, [this] { return !busy; });
-  if (pieces.empty()) return;
+  if (pieces.empty() && !thenSync) return;
   pending = std::move(pieces);
+  pendingSync = thenSync;
   busy = true;
   changed.notify_all();
 }
@@ -50,8 +51,9 @@ void PieceWriter::writeLoop() {
     changed.wait(lock, [this] { return busy || stopping; });
     if (!busy) return;
     std::vector<Piece> pieces = std::move(pending);
+    bool thenSync = pendingSync;
     lock.unlock();
-    bool ok = write(pieces);
+    bool ok = write(pieces, thenSync);
     lock.lock();
     if (!ok) writeFailed = true;
     busy = false;
@@ -59,7 +61,7 @@ void PieceWriter::writeLoop() {
   }
 }
 
-bool PieceWriter::write(const std::vector<Piece>& pieces) {
+bool PieceWriter::write(const std::vector<Piece>& pieces, bool thenSync) {
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (writeFailed) return true;  // after a failure the rest is skipped
@@ -69,5 +71,5 @@ bool PieceWriter::write(const std::vector<Piece>& pieces) {
     std::streamsize length = static_cast<std::streamsize>(piece.length);
     if (target->sputn(reinterpret_cast<const char*>(piece.data), length) != length) return false;
   }
-  return true;
+  return !thenSync || target->pubsync() == 0;
 }

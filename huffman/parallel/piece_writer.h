@@ -59,8 +59,9 @@ class PieceWriter {
 
   // Waits until the pieces handed over before are written, then hands over
   // these; their memory must stay as it is until the next submit or finish
-  // returns. An empty list only waits.
-  void submit(std::vector<Piece> pieces);
+  // returns. An empty list only waits. With `thenSync`, the target is
+  // synced once they are written, so that a reader sees them now.
+  void submit(std::vector<Piece> pieces, bool thenSync = false);
 
   // Waits for every write and stops the thread; false if a write failed.
   bool finish();
@@ -71,14 +72,15 @@ class PieceWriter {
  private:
   void writeLoop();
   // Writes the pieces; true if they were written or skipped after a failure.
-  bool write(const std::vector<Piece>& pieces);
+  bool write(const std::vector<Piece>& pieces, bool thenSync);
 
   std::streambuf* target;
   platform::SystemThread thread;
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<Piece> pending;
-  bool busy = false;  // pending waits or is being written
+  bool pendingSync = false;  // the target is synced after pending
+  bool busy = false;         // pending waits or is being written
   bool stopping = false;
   bool writeFailed = false;
   bool alone = false;  // no thread could be started: submit writes itself
@@ -96,8 +98,8 @@ class BlockWriter {
   // Hands the first `length` bytes of block() to the writer; block() then is
   // the other block, whose earlier write has ended once the next submit
   // returns.
-  void submit(size_t length) {
-    writer.submit({{blocks[filling].data(), length}});
+  void submit(size_t length, bool thenSync = false) {
+    writer.submit({{blocks[filling].data(), length}}, thenSync);
     filling ^= 1;
   }
 

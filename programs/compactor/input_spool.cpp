@@ -55,13 +55,18 @@ class CountingBuffer : public std::streambuf {
   std::int64_t count() const { return pulled - (egptr() - gptr()); }
 
  protected:
+  // Takes what one read of the input gives: a pipe's last bytes come out
+  // while it stays open, instead of waiting for a whole block.
   int_type underflow() override {
-    std::streamsize got = source->sgetn(area.data(), static_cast<std::streamsize>(area.size()));
+    std::streamsize got = TakeAvailable(*source, area.data(), static_cast<std::streamsize>(area.size()));
     if (got <= 0) return traits_type::eof();
     pulled += got;
     setg(area.data(), area.data(), area.data() + got);
     return traits_type::to_int_type(*gptr());
   }
+
+  // What the input holds beyond the area, taken without waiting.
+  std::streamsize showmanyc() override { return source->in_avail(); }
 
   std::streamsize xsgetn(char* to, std::streamsize length) override {
     std::streamsize got = std::min<std::streamsize>(length, egptr() - gptr());

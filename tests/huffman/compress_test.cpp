@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,53 @@ TEST_P(HuffmanFiles, LargeInputsRoundTrip) {
     EXPECT_LT(packed.size(), sample.bytes.size() / 100 * 101) << sample.name;
     ASSERT_EQ(packed, PackedInMemory(sample.bytes)) << sample.name;
     ASSERT_EQ(decompressed(packed), sample.bytes) << sample.name;
+  }
+}
+
+// An input that cannot seek and gives a few bytes a read, as a pipe does
+// whose writer is slow.
+class Trickle : public std::streambuf {
+ public:
+  Trickle(std::string bytes, size_t step) : data(std::move(bytes)), readSize(step) {}
+
+ protected:
+  int_type underflow() override {
+    if (given == data.size()) return traits_type::eof();
+    const size_t length = std::min(readSize, data.size() - given);
+    setg(data.data() + given, data.data() + given, data.data() + given + length);
+    given += length;
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string data;
+  size_t readSize;
+  size_t given = 0;
+};
+
+// The decoder takes what each read gives and stops before a code that runs
+// past it: every cut of a code between reads must decode as the whole file.
+TEST_P(HuffmanFiles, AnInputThatComesAFewBytesAtATimeDecodesTheSame) {
+  const Sample samples[] = {
+      {"text", EnglishLikeText(200000, 21)},
+      {"skewed", SkewedBytes(30000, 22, 0.15)},
+      {"every byte value", EveryByteValue(20)},
+  };
+  for (const Sample& sample : samples) {
+    const std::string packed = compressed(sample.bytes);
+    for (size_t step : {1u, 3u, 8u, 15u, 17u, 4096u, 65536u}) {
+      Trickle trickle(packed, step);
+      {
+        ibitstream in;
+        obitstream out;
+        in.open(path("plain").c_str());
+        out.open(path("restored").c_str());
+        std::streambuf* own = in.std::istream::rdbuf(&trickle);
+        Encoding().decompress(in, out);
+        in.std::istream::rdbuf(own);
+      }
+      ASSERT_EQ(contents("restored"), sample.bytes) << sample.name << ", " << step << " bytes a read";
+    }
   }
 }
 
