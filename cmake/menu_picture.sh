@@ -31,10 +31,9 @@ eventually() {
   return 1
 }
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$work/display" 2>/dev/null &
-xvfb=$!
-eventually test -s "$work/display"
-export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+read -r number xvfb < <("$(dirname "$0")/../scripts/xvfb-start.sh" 640x480x24)
+[ -n "${number:-}" ] || { echo "menu_picture.sh: no X server could be started" >&2; exit 1; }
+export DISPLAY=":$number"
 (cd "$work" && exec "$vxdraw" "$script" </dev/null >/dev/null 2>"$work/errors") &
 drawing=$!
 

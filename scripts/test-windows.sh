@@ -42,19 +42,10 @@ stop_xvfb() {
   xvfb_pid=""
 }
 start_xvfb() {
-  local number_file
-  number_file=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3> "$number_file" 2>/dev/null &
-  xvfb_pid=$!
-  local waited=0
-  while [ ! -s "$number_file" ] && [ "$waited" -lt 100 ]; do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  display=":$(tr -d '[:space:]' < "$number_file")"
-  rm -f "$number_file"
-  [ "$display" != ":" ]
+  local started number
+  started=$(scripts/xvfb-start.sh 1280x1024x24) || return 1
+  read -r number xvfb_pid <<<"$started"
+  display=":$number"
 }
 
 # Each phase keeps one Wine server (and desktop process) for all its tests,

@@ -20,11 +20,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+read -r number xvfb < <("$root/scripts/xvfb-start.sh" 800x600x24)
+pids+=("$xvfb")
+[ -n "${number:-}" ] || { echo "desktop_screenshot.sh: no X server could be started" >&2; exit 1; }
+export DISPLAY=":$number"
 
 XDG_CONFIG_HOME="$work" openbox --config-file "$root/tests/platform/fltk/openbox-rc.xml" --sm-disable \
   >/dev/null 2>&1 &

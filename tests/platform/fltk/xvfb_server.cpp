@@ -1,7 +1,5 @@
 #include "xvfb_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,44 +17,23 @@ namespace window_test {
 XvfbServer::~XvfbServer() {
   if (pid_ > 0 && startedBy_ == ::getpid()) {
     ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    // Not a child of this process (the start script's): gone once it no
+    // longer answers, within a few seconds.
+    for (int i = 0; i < 100 && ::kill(pid_, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
 bool XvfbServer::Start(int width, int height) {
   if (!HaveTools({"Xvfb"})) return false;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  // Xvfb writes the display number it chose to -displayfd; the pipe's write
-  // end is dup'ed to 3 in the child without the close-on-exec flag.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
-                        screen.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
-  int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (rc != 0) {
-    pid_ = -1;
-    ::close(fds[0]);
-    return false;
-  }
-  std::string number;
-  pollfd waitFor{fds[0], POLLIN, 0};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::poll(&waitFor, 1, 100) <= 0) continue;
-    char c;
-    ssize_t n = ::read(fds[0], &c, 1);
-    if (n <= 0 || c == '\n') break;
-    number += c;
-  }
-  ::close(fds[0]);
-  if (number.empty()) return false;
-  display_ = ":" + number;
+  // The project's one way to start a private server: starts one at a time,
+  // each on a display number it picks itself ("NUMBER PID").
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const CommandResult started = RunShell(std::string("'") + VX_XVFB_START + "' " + screen);
+  long number = -1, pid = -1;
+  if (started.status != 0 || std::sscanf(started.output.c_str(), "%ld %ld", &number, &pid) != 2) return false;
+  pid_ = static_cast<pid_t>(pid);
+  display_ = ":" + std::to_string(number);
   startedBy_ = ::getpid();
   ::setenv("DISPLAY", display_.c_str(), 1);
   return true;
