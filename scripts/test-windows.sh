@@ -8,7 +8,10 @@
 # the others run headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${VX_TEST_JOBS:-$(nproc)}
+# At most four programs under Wine at once: with more, Wine's process start
+# now and then fails on its own (CreateProcess: internal error 1359).
+cpus=$(nproc)
+jobs=${VX_TEST_JOBS:-$((cpus < 4 ? cpus : 4))}
 
 # Wine's own state lives in the build folder.
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
