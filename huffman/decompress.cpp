@@ -308,8 +308,10 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     return;
   }
 
+  // One thread decodes several segments at once too: then the pool has no
+  // thread of its own and this thread runs its tasks.
   int threads = CodecThreads();
-  if (threads > 1 && FitsTheParallelDecoder(input)) {
+  if (FitsTheParallelDecoder(input)) {
     std::streambuf* source = input.rdbuf();
     std::streamoff dataStart = PositionOf(source);
     const std::ios::iostate stateBefore = input.rdstate();
@@ -317,7 +319,7 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     ParallelDecodeResult decoded;
     bool handedOver = false;
     bool refused = RefusedBeforeOutput(handedOver, [&] {
-      WorkerPool pool(threads);
+      WorkerPool pool(threads > 1 ? threads : 0);
       ParallelDecoder decoder(tables, pool, meanCodeLength());
       decoded = decoder.decode(
           [&input](unsigned char* to, size_t length) {

@@ -123,7 +123,8 @@ bool Encoding::decodeBitData(const unsigned char* data, size_t length, int threa
     }
     return false;
   }
-  WorkerPool pool(std::max(1, threads));
+  // One thread: the pool has none of its own, and this thread decodes.
+  WorkerPool pool(threads > 1 ? threads : 0);
   ParallelDecoder decoder(tables, pool, meanCodeLength(),
                           segmentOutput > 0 ? segmentOutput : ParallelDecoder::kSegmentOutput);
   ParallelDecodeResult result = decoder.decode(MemorySource(data, length), AppendTo(restored));
