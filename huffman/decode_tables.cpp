@@ -7,6 +7,7 @@ namespace {
 int32_t Flatten(const EncodingNode* node, DecodeTables& tables, int depth) {
   if (node->zero == nullptr || node->one == nullptr) {
     tables.depth = std::max(tables.depth, depth);
+    if (node->symbol != END_SYMBOL) tables.longestByteCode = std::max(tables.longestByteCode, depth);
     tables.shortest = tables.shortest == 0 ? depth : std::min(tables.shortest, depth);
     return ~node->symbol;
   }
@@ -57,7 +58,7 @@ DecodeTables BuildDecodeTables(const EncodingNode* root) {
     tables.single[window] = node >= 0 ? static_cast<uint16_t>(static_cast<uint32_t>(node) << 4)
                                       : static_cast<uint16_t>((static_cast<uint32_t>(~node) << 4) | to);
     if (node < 0 && ~node != END_SYMBOL)
-      tables.byteCodes[window] = static_cast<uint16_t>((to << 8) | static_cast<uint32_t>(~node));
+      tables.byteCodes[window] = static_cast<uint16_t>((static_cast<uint32_t>(~node) << 8) | to);
   }
   tables.oneCodePerWindow = 2 * tables.shortest > kLookupBits;
   return tables;

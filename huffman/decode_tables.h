@@ -25,9 +25,11 @@ inline uint32_t BytesDecoded(uint32_t entry) { return (entry >> 6) & 3; }
 inline uint32_t SingleLength(uint16_t entry) { return entry & 15; }
 inline int SingleSymbol(uint16_t entry) { return entry >> 4; }
 
-// A byte-code entry: bits 0-7 the byte, bits 8-11 the code's length (0 for
-// the end symbol and for codes longer than the window).
-inline uint32_t ByteCodeLength(uint16_t entry) { return entry >> 8; }
+// A byte-code entry: bits 0-7 the code's length (0 for the end symbol and
+// for codes longer than the window), bits 8-15 the byte. The length comes
+// lowest so that a shift by the entry shifts by exactly the length.
+inline uint32_t ByteCodeLength(uint16_t entry) { return entry & 0xFF; }
+inline unsigned char ByteCodeByte(uint16_t entry) { return static_cast<unsigned char>(entry >> 8); }
 
 struct DecodeTables {
   // child[node][bit] is an inner node's index, or for a leaf ~symbol
@@ -35,6 +37,7 @@ struct DecodeTables {
   std::vector<std::array<int32_t, 2>> child;
   int depth = 0;                // the longest code
   int shortest = 0;             // the shortest code
+  int longestByteCode = 0;      // the longest code of a byte (not the end symbol)
   std::vector<uint32_t> multi;  // up to three whole byte codes per 12-bit window
   // For each multi entry, where its codes end: bit k set when a code ends
   // with bit k of the window.

@@ -125,8 +125,7 @@ bool Encoding::decodeBitData(const unsigned char* data, size_t length, int threa
   }
   // One thread: the pool has none of its own, and this thread decodes.
   WorkerPool pool(threads > 1 ? threads : 0);
-  ParallelDecoder decoder(tables, pool, meanCodeLength(),
-                          segmentOutput > 0 ? segmentOutput : ParallelDecoder::kSegmentOutput);
+  ParallelDecoder decoder(tables, pool, meanCodeLength(), segmentOutput);
   ParallelDecodeResult result = decoder.decode(MemorySource(data, length), AppendTo(restored));
   if (details != nullptr) *details = result;
   return result.finished;

@@ -103,7 +103,12 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
                                  size_t segmentOutput)
     : tables(decodeTables),
       pool(workers),
-      segmentsPerRound(std::max(1, workers.size()) * kSegmentsPerThread) {
+      segmentsPerRound(std::max(1, workers.size()) * kSegmentsPerThread),
+      windowBits(decodeTables.oneCodePerWindow ? kWideWindowBits : kWindowBits) {
+  if (segmentOutput == 0) {
+    segmentOutput =
+        std::clamp(kRoundOutput / static_cast<size_t>(segmentsPerRound), kSegmentOutput, 4 * kSegmentOutput);
+  }
   double bits = std::clamp(meanCodeBits, 1.0, 56.0);
   size_t bytes = static_cast<size_t>(std::ceil(static_cast<double>(segmentOutput) * bits / 8));
   // Every code takes at least `shortest` bits: that bounds what a segment
@@ -115,7 +120,7 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
   segmentBytes = std::clamp<size_t>(bytes, kOverlap, 1 << 20);
   // The segment's own bits, the next segment's window and a few codes past it.
   outputCapacity =
-      static_cast<size_t>((uint64_t{segmentBytes} * 8 + kWindowBits + kPastWindowBits) / shortest);
+      static_cast<size_t>((uint64_t{segmentBytes} * 8 + windowBits + kPastWindowBits) / shortest);
 }
 
 struct ParallelDecoder::Run {
@@ -123,7 +128,7 @@ struct ParallelDecoder::Run {
       : owner(decoder), source(bytes), segments(static_cast<size_t>(decoder.segmentsPerRound)) {
     // Left uninitialised: only the pages that output reaches are touched.
     for (auto& output : outputs) output.reset(new unsigned char[owner.outputCapacity * segments.size()]);
-    for (Segment& segment : segments) segment.marks.assign(kWindowBits / 64 + 2, 0);
+    for (Segment& segment : segments) segment.marks.assign(owner.windowBits / 64 + 2, 0);
   }
 
   ParallelDecodeResult decode(const PieceSink& sink) {
@@ -247,23 +252,36 @@ struct ParallelDecoder::Run {
     SegmentDecoder* noting[kLanes] = {};
     uint64_t limits[kLanes] = {};
     SegmentDecoder::Notes notes[kLanes];
-    int notingCount = 0;
+    const bool knownStart = first == 0 || firstTaken;
+    // The first segment, if it starts on a true boundary, needs no window;
+    // it decodes along with the others' windows all the same (noting into
+    // its own, which nobody reads), so that all end together. An end
+    // symbol there is the true end: then it starts again, not noting.
+    std::vector<SegmentDecoder::EndMet> endsOfKnownStart;
     for (int index = first; index < end; index++) {
       Segment& self = segments[static_cast<size_t>(index)];
-      SegmentDecoder& decoder = decoders[index - first].emplace(
-          owner.tables, input.data(), input.length, self.begin, self.out, self.out + owner.outputCapacity);
-      if (index == 0 || (index == first && firstTaken)) continue;
-      limits[notingCount] = startWindow(self);
-      notes[notingCount] = {self.marks.data(), self.begin, self.out, &self.endsInWindow};
-      noting[notingCount++] = &decoder;
+      const int lane = index - first;
+      noting[lane] = &decoders[lane].emplace(owner.tables, input.data(), input.length, self.begin, self.out,
+                                             self.out + owner.outputCapacity);
+      if (lane == 0 && knownStart) {
+        limits[lane] = std::min(self.begin + windowBits, self.end);
+        notes[lane] = {self.marks.data(), self.begin, self.out, &endsOfKnownStart};
+      } else {
+        limits[lane] = startWindow(self);
+        notes[lane] = {self.marks.data(), self.begin, self.out, &self.endsInWindow};
+      }
     }
-    SegmentDecoder::RunLanes<true>(noting, limits, notes, notingCount);
+    SegmentDecoder::RunLanes<true>(noting, limits, notes, end - first);
+    if (knownStart && !endsOfKnownStart.empty()) {
+      decoders[0]->pos = segments[static_cast<size_t>(first)].begin;
+      decoders[0]->out = segments[static_cast<size_t>(first)].out;
+    }
     SegmentDecoder* running[kLanes];
     int runningCount = 0;
     for (int index = first; index < end; index++) {
       Segment& self = segments[static_cast<size_t>(index)];
       SegmentDecoder& decoder = *decoders[index - first];
-      if (index == 0 || (index == first && firstTaken) || finishWindow(self, decoder)) {
+      if ((index == first && knownStart) || finishWindow(self, decoder)) {
         limits[runningCount] = self.end;
         running[runningCount++] = &decoder;
       } else {
@@ -439,9 +457,10 @@ struct ParallelDecoder::Run {
   // again after a round in which a decoder missed the next.
   void adaptWindow() {
     if (missedInRound) {
-      windowBits = kWindowBits;
+      windowBits = owner.windowBits;
     } else if (farthestMeeting > 0) {
-      windowBits = std::clamp<uint64_t>(std::bit_ceil(8 * farthestMeeting), kLeastWindowBits, kWindowBits);
+      windowBits = std::clamp<uint64_t>(std::max(windowBits / 2, std::bit_ceil(8 * farthestMeeting)),
+                                        kLeastWindowBits, owner.windowBits);
     }
     missedInRound = false;
     farthestMeeting = 0;
@@ -495,7 +514,7 @@ struct ParallelDecoder::Run {
   ParallelDecodeResult result;
 
   // The windows' length, and what the round's chain showed of it.
-  uint64_t windowBits = kWindowBits;
+  uint64_t windowBits = owner.windowBits;
   uint64_t farthestMeeting = 0;
   bool missedInRound = false;
 

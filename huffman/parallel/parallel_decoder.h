@@ -52,16 +52,25 @@ class ParallelDecoder {
   // Bits of the window in which a segment's decoder notes its boundaries
   // (random bytes take some thousands of bits to meet).
   static constexpr uint64_t kWindowBits = 64 * 1024;
+  // The window for a code of near-equal lengths (every window of the lookup
+  // table holds one code at most, as on random bytes), which takes tens of
+  // thousands of bits to meet.
+  static constexpr uint64_t kWideWindowBits = 256 * 1024;
   // Output bytes a segment gives on average, and segments per thread in a
   // round: several, so that a thread the system holds back delays only its
   // own segment while the others take the rest.
   static constexpr size_t kSegmentOutput = 128 * 1024;
+  // With few threads, segments are longer, up to this output in a round:
+  // what a segment costs at its ends (its window, the walk to the next
+  // segment's boundaries) is then spread over more bytes.
+  static constexpr size_t kRoundOutput = 2 * 1024 * 1024;
   static constexpr int kSegmentsPerThread = 4;
 
   // meanCodeBits (the mean code length by the table's counts) sizes the
-  // segments so that each gives about segmentOutput bytes.
+  // segments so that each gives about segmentOutput bytes (0: kSegmentOutput,
+  // or more with few threads).
   ParallelDecoder(const DecodeTables& tables, WorkerPool& pool, double meanCodeBits,
-                  size_t segmentOutput = kSegmentOutput);
+                  size_t segmentOutput = 0);
 
   ParallelDecodeResult decode(const ByteSource& source, const PieceSink& sink);
 
@@ -74,6 +83,7 @@ class ParallelDecoder {
   const DecodeTables& tables;
   WorkerPool& pool;
   int segmentsPerRound;
+  uint64_t windowBits;    // the longest window
   size_t segmentBytes;    // compressed bytes per segment
   size_t outputCapacity;  // output bytes one segment's decoder may give in a round
 };

@@ -23,6 +23,7 @@
 // so that every decoder's state stays in registers.
 #define VX_DO_PRAGMA(text) _Pragma(#text)
 #define VX_UNROLL VX_DO_PRAGMA(GCC unroll 8)
+#define VX_INLINE inline __attribute__((always_inline))
 
 class SegmentDecoder {
  public:
@@ -99,11 +100,12 @@ class SegmentDecoder {
   // data's end or of its output's end, or (not noting) stands before the end
   // symbol: bit i of the result is set for each decoder that did. The
   // rest of such a decoder's work is run()'s (or its caller's) code by code.
-  template <size_t N, bool kNote, bool kByteCodes>
+  template <size_t N, bool kNote, int kByteCodes>
   static unsigned RunTogether(SegmentDecoder* const* lanes, const uint64_t* limits, const Notes* notes) {
     const SegmentDecoder& first = *lanes[0];
     const uint32_t* lookup = first.tables.multi.data();
     const uint16_t* ends = first.tables.ends.data();
+    const uint16_t* codes = first.tables.byteCodes.data();
     const unsigned char* data = first.data;
     // A step reads at most 16 bytes from p/8 on, and stores at most 16 bytes
     // from o on, of which it keeps at most 13.
@@ -133,10 +135,11 @@ class SegmentDecoder {
       }
       if (left != 0) break;
       for (; steps > 0; steps--) {
-        if constexpr (kByteCodes) {
+        if constexpr (kByteCodes > 0) {
           VX_UNROLL
           for (size_t i = 0; i < N; i++)
-            if (!ByteStep<kNote>(first.tables, data, p[i], o[i], kNote ? notes + i : nullptr))
+            if (!ByteStep<kNote, kByteCodes>(first.tables, codes, data, p[i], o[i],
+                                             kNote ? notes + i : nullptr))
               left |= 1u << i;
         } else {
           uint32_t last[N];
@@ -183,9 +186,11 @@ class SegmentDecoder {
       n++;
     }
     while (n > 0) {
-      unsigned left = live[0]->tables.oneCodePerWindow
-                          ? RunSome<kNote, true>(live, liveLimits, liveNotes, n)
-                          : RunSome<kNote, false>(live, liveLimits, liveNotes, n);
+      // Byte codes five to a load where five fit in the 57 bits it gives.
+      const DecodeTables& tables = live[0]->tables;
+      unsigned left = !tables.oneCodePerWindow       ? RunSome<kNote, 0>(live, liveLimits, liveNotes, n)
+                      : tables.longestByteCode <= 11 ? RunSome<kNote, 5>(live, liveLimits, liveNotes, n)
+                                                     : RunSome<kNote, 4>(live, liveLimits, liveNotes, n);
       int kept = 0;
       for (int i = 0; i < n; i++) {
         if ((left >> i) & 1) continue;
@@ -198,7 +203,7 @@ class SegmentDecoder {
     }
   }
 
-  template <bool kNote, bool kByteCodes>
+  template <bool kNote, int kByteCodes>
   static unsigned RunSome(SegmentDecoder* const* lanes, const uint64_t* limits, const Notes* notes, int n) {
     return n == 4   ? RunTogether<4, kNote, kByteCodes>(lanes, limits, notes)
            : n == 3 ? RunTogether<3, kNote, kByteCodes>(lanes, limits, notes)
@@ -215,53 +220,58 @@ class SegmentDecoder {
   // bits, and returns the last entry (one that decodes nothing uses no bits,
   // so the lookups after it find it again and add nothing).
   template <bool kNote>
-  static inline uint32_t Step(const unsigned char* data, const uint32_t* lookup, const uint16_t* ends,
-                              uint64_t& p, unsigned char*& o, const Notes* notes) {
+  static VX_INLINE uint32_t Step(const unsigned char* data, const uint32_t* lookup, const uint16_t* ends,
+                                 uint64_t& p, unsigned char*& o, const Notes* notes) {
     uint64_t word = LoadWord(data + (p >> 3)) >> (p & 7);
     uint32_t entry = 0;
+    // The step's code ends, from p on: noted once, not per lookup.
+    uint64_t stepEnds = 0;
+    uint32_t used = 0;
     VX_UNROLL
     for (int k = 0; k < 4; k++) {
       uint32_t window = static_cast<uint32_t>(word & kLookupMask);
       entry = lookup[window];
-      if constexpr (kNote) Mark(*notes, p, ends[window]);
+      if constexpr (kNote) stepEnds |= uint64_t{ends[window]} << used;
       uint32_t bytes = entry >> 8;
       std::memcpy(o, &bytes, sizeof bytes);
       o += BytesDecoded(entry);
       word >>= BitsUsed(entry);
-      p += BitsUsed(entry);
+      used += BitsUsed(entry);
     }
+    if constexpr (kNote) Mark(*notes, p, stepEnds);
+    p += used;
     return entry;
   }
 
-  // Four byte codes from one load, stored at o whether or not all four are
-  // byte codes; if one is not, the step is taken again code by code up to
+  // kCodes byte codes from one load, stored at o whether or not all are byte
+  // codes; if one is not, the step is taken again code by code up to
   // and with the long code (or the end symbol) that stopped it. False if it
   // stopped before the end symbol (see LongCode).
-  template <bool kNote>
-  static inline bool ByteStep(const DecodeTables& tables, const unsigned char* data, uint64_t& p,
-                              unsigned char*& o, const Notes* notes) {
-    const uint16_t* codes = tables.byteCodes.data();
+  template <bool kNote, int kCodes>
+  static VX_INLINE bool ByteStep(const DecodeTables& tables, const uint16_t* codes, const unsigned char* data,
+                                 uint64_t& p, unsigned char*& o, const Notes* notes) {
     uint64_t word = LoadWord(data + (p >> 3)) >> (p & 7);
-    uint64_t at = p;
+    uint32_t used = 0;
+    uint64_t stepEnds = 0;  // as in Step
     uint16_t entry = 0;
     VX_UNROLL
-    for (int k = 0; k < 4; k++) {
+    for (int k = 0; k < kCodes; k++) {
       entry = codes[word & kLookupMask];
-      o[k] = static_cast<unsigned char>(entry);
-      const uint32_t length = ByteCodeLength(entry);
-      if constexpr (kNote) Mark(*notes, at, (1u << length) >> 1);
-      word >>= length;
-      at += length;
+      o[k] = ByteCodeByte(entry);
+      word >>= entry & 63;
+      used += ByteCodeLength(entry);
+      if constexpr (kNote) stepEnds |= uint64_t{1} << used;
     }
     if (ByteCodeLength(entry) != 0) {
-      p = at;
-      o += 4;
+      if constexpr (kNote) Mark(*notes, p, stepEnds >> 1);
+      p += used;
+      o += kCodes;
       return true;
     }
     for (;;) {
       entry = codes[(LoadWord(data + (p >> 3)) >> (p & 7)) & kLookupMask];
       if (ByteCodeLength(entry) == 0) return LongCode<kNote>(tables, data, p, o, notes);
-      *o++ = static_cast<unsigned char>(entry);
+      *o++ = ByteCodeByte(entry);
       if constexpr (kNote) Mark(*notes, p, 1u << (ByteCodeLength(entry) - 1));
       p += ByteCodeLength(entry);
     }
@@ -270,8 +280,8 @@ class SegmentDecoder {
   // A code longer than the window, or the end symbol, at p: false if it is
   // the end symbol and the decoder, not noting, stops before it.
   template <bool kNote>
-  static inline bool LongCode(const DecodeTables& tables, const unsigned char* data, uint64_t& p,
-                              unsigned char*& o, const Notes* notes) {
+  static VX_INLINE bool LongCode(const DecodeTables& tables, const unsigned char* data, uint64_t& p,
+                                 unsigned char*& o, const Notes* notes) {
     uint32_t length;
     int symbol = DecodeCode(tables, LoadWord(data + (p >> 3)) >> (p & 7), length);
     if (symbol == END_SYMBOL) {
@@ -286,10 +296,11 @@ class SegmentDecoder {
     return true;
   }
 
-  // Notes code ends at the bits `at` + 1 + k for each bit k of `ends`.
-  static inline void Mark(const Notes& notes, uint64_t at, uint32_t ends) {
+  // Notes code ends at the bits `at` + 1 + k for each bit k of `ends`
+  // (k below 63).
+  static VX_INLINE void Mark(const Notes& notes, uint64_t at, uint64_t ends) {
     uint64_t k = at - notes.begin;
-    uint64_t shifted = uint64_t{ends} << 1;
+    uint64_t shifted = ends << 1;
     unsigned s = static_cast<unsigned>(k & 63);
     notes.marks[k >> 6] |= shifted << s;
     notes.marks[(k >> 6) + 1] |= (shifted >> 1) >> (63 - s);
