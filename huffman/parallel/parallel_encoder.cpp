@@ -152,9 +152,10 @@ size_t ShiftUp(unsigned char* at, uint64_t bits, unsigned shift) {
 // place within the byte the slice before it ends in, whose bits are joined
 // into its first byte; the task that packs the next slice to place places
 // it, and every packed one after it. The caller's thread hands the placed
-// slices to the sink in order, and a slot is free again once the sink is
-// done with it. No task waits for the others to end a round: a task waits
-// only when every slot holds output not yet written.
+// slices to the sink in order, which writes them before it returns (one
+// writer, never idle while slices wait), and their slots are free again.
+// No task waits for the others to end a round: a task waits only when every
+// slot holds output not yet written.
 struct ParallelEncoder::Pipeline {
   Pipeline(const ParallelEncoder& encoder, const OffsetSource& input, uint64_t inputLength)
       : table(encoder.table),
@@ -173,7 +174,6 @@ struct ParallelEncoder::Pipeline {
   }
 
   EncodeResult encode(const PieceSink& sink) {
-    PiecesInUse inUse(sink);
     if (!callerOnly) pool.start(TasksFor(pool), [this](int task) { work(task); });
     // A sink that throws ends the tasks before the slots go.
     struct Stop {
@@ -310,7 +310,7 @@ struct ParallelEncoder::Pipeline {
 
   // The caller's part: hands the placed slices to the sink in order, at
   // most half the ring at once, so that the other half takes the next
-  // slices while the sink holds them.
+  // slices while the sink writes them.
   void handOver(const PieceSink& sink) {
     uint64_t handed = 0;
     for (;;) {
@@ -337,17 +337,11 @@ struct ParallelEncoder::Pipeline {
         result.bytesOut += s.whole;
         result.lastByte = s.out[s.whole - 1];
       }
-      if (!pieces.empty() || last) {
-        sink(std::move(pieces));
-        // The sink is done with what it had before.
-        release(handed);
-      }
+      if (!pieces.empty()) sink(std::move(pieces));
+      release(upTo);
       handed = upTo;
       if (last) break;
     }
-    // An empty hand-over returns once the pieces before it are written.
-    sink({});
-    release(handed);
   }
 
   // Frees the slots of the slices before `slice`.

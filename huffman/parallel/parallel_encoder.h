@@ -7,7 +7,7 @@
 // the slices are then placed in order, each one's bits moved up to their
 // place within the byte where the slice before it ends (mostly by the thread
 // that packed it, while its output is still in that thread's cache), and
-// the caller's thread hands them to one writer in order. No thread waits for
+// the caller's thread writes them in order. No thread waits for
 // a round of the others to end; a ring of a few slices per thread bounds the
 // memory. No slice is counted twice.
 #pragma once
@@ -61,7 +61,8 @@ class ParallelEncoder {
 
   // Encodes the first `length` bytes of the input, up to a byte without a
   // code or a read error, starting on a fresh byte. The sink gets the whole
-  // bytes; the byte in progress is left in the result, for the end code.
+  // bytes, in order, on the caller's thread, and is done with them when it
+  // returns; the byte in progress is left in the result, for the end code.
   EncodeResult encode(const OffsetSource& source, uint64_t length, const PieceSink& sink);
 
  private:
