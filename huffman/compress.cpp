@@ -200,6 +200,15 @@ void CountOnThreads(ibitstream& input, int fd, int64_t length, WorkerPool& pool,
   input.setstate(std::ios::eofbit | std::ios::failbit);
 }
 
+// Writes the pieces to `target`, in order.
+void WritePieces(std::streambuf* target, const std::vector<Piece>& pieces) {
+  for (const Piece& piece : pieces) {
+    const auto length = static_cast<std::streamsize>(piece.length);
+    if (target->sputn(reinterpret_cast<const char*>(piece.data), length) != length)
+      CannotWriteCompressedFile();
+  }
+}
+
 // The second pass on the pool's threads, each reading its slices of the
 // file; returns the bytes read, or nothing when the system refused the
 // threads' memory before any code was written. The streams are left as the single-threaded
@@ -207,21 +216,16 @@ void CountOnThreads(ibitstream& input, int fd, int64_t length, WorkerPool& pool,
 std::optional<uint64_t> EncodeOnThreads(ibitstream& input, obitstream& output, const CodeTable& table,
                                         uint64_t inputLength, int fd, WorkerPool& pool) {
   output.flush();
-  PieceWriter writer(output.rdbuf());
+  std::streambuf* target = output.rdbuf();
   ParallelEncoder encoder(table, pool);
   EncodeResult encoded;
   bool handedOver = false;
   if (RefusedBeforeOutput(handedOver, [&] {
-        encoded = encoder.encode(FileAt(fd), inputLength, [&writer, &handedOver](std::vector<Piece> pieces) {
+        encoded = encoder.encode(FileAt(fd), inputLength, [target, &handedOver](std::vector<Piece> pieces) {
           handedOver = handedOver || !pieces.empty();
-          writer.submit(std::move(pieces));
-          if (writer.failed()) {
-            writer.finish();
-            CannotWriteCompressedFile();
-          }
+          WritePieces(target, pieces);
         });
       })) {
-    writer.finish();
     return std::nullopt;
   }
   const bool readFailed = encoded.readFailed;
@@ -239,8 +243,7 @@ std::optional<uint64_t> EncodeOnThreads(ibitstream& input, obitstream& output, c
     tail.partialBits = encoded.count;
     if (encoded.count > 0) tail.bytes[tail.length++] = static_cast<unsigned char>(encoded.bits);
   }
-  if (tail.length > 0) writer.submit({{tail.bytes, tail.length}});
-  if (!writer.finish()) CannotWriteCompressedFile();
+  WritePieces(target, {{tail.bytes, tail.length}});
   if (encoded.bytesOut + tail.length > 0) {
     unsigned char lastByte = tail.length > 0 ? tail.bytes[tail.length - 1] : encoded.lastByte;
     BitStreamAccess::set(

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "huffman/byte_histogram.h"
@@ -23,29 +26,34 @@ long ReadSlice(const OffsetSource& source, uint64_t offset, unsigned char* to, s
   return static_cast<long>(got);
 }
 
+// The tasks of a pass: one per thread of the pool (one on the caller's
+// thread when the pool has none), each taking slices until none are left.
+int TasksFor(const WorkerPool& pool) { return std::max(1, pool.size()); }
+
 }  // namespace
 
 CountResult CountInParallel(const OffsetSource& source, uint64_t expected, WorkerPool& pool,
                             uint64_t counts[256], uint64_t limit) {
   CountResult result;
-  std::atomic<uint64_t> shared[256];
-  for (auto& count : shared) count.store(0, std::memory_order_relaxed);
   const int slices = static_cast<int>((expected + kSliceBytes - 1) / kSliceBytes);
   // Per slice: its length, or -1 if it could not be read.
   std::vector<long> lengths(static_cast<size_t>(slices), 0);
-  pool.run(slices, [&](int slice) {
+  std::atomic<int> nextSlice{0};
+  std::mutex merging;
+  uint64_t total[256] = {};
+  pool.run(TasksFor(pool), [&](int) {
     // A buffer of the task's own, not a thread_local one: the C library ends
     // the process when it has no memory to register a thread's destructor,
     // where a failed allocation here is a std::bad_alloc the caller reports.
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kSliceBytes]);
-    long got = ReadSlice(source, uint64_t(slice) * kSliceBytes, buffer.get(), kSliceBytes);
-    lengths[static_cast<size_t>(slice)] = got;
-    if (got <= 0) return;
     uint64_t histogram[256] = {};
-    AddHistogram(buffer.get(), static_cast<size_t>(got), histogram);
-    for (int v = 0; v < 256; v++) {
-      if (histogram[v] != 0) shared[v].fetch_add(histogram[v], std::memory_order_relaxed);
+    for (int slice; (slice = nextSlice.fetch_add(1, std::memory_order_relaxed)) < slices;) {
+      long got = ReadSlice(source, uint64_t(slice) * kSliceBytes, buffer.get(), kSliceBytes);
+      lengths[static_cast<size_t>(slice)] = got;
+      if (got > 0) AddHistogram(buffer.get(), static_cast<size_t>(got), histogram);
     }
+    std::lock_guard<std::mutex> lock(merging);
+    for (int v = 0; v < 256; v++) total[v] += histogram[v];
   });
   // The input ends at the first slice that came short (a slice after it
   // holds bytes only if the file changed meanwhile, which the encode pass
@@ -70,13 +78,11 @@ CountResult CountInParallel(const OffsetSource& source, uint64_t expected, Worke
       break;
     }
     if (got == 0) break;
-    uint64_t histogram[256] = {};
-    AddHistogram(buffer.data(), static_cast<size_t>(got), histogram);
-    for (int v = 0; v < 256; v++) shared[v].fetch_add(histogram[v], std::memory_order_relaxed);
+    AddHistogram(buffer.data(), static_cast<size_t>(got), total);
     offset += static_cast<uint64_t>(got);
     if (offset >= limit) break;
   }
-  for (int v = 0; v < 256; v++) counts[v] += shared[v].load(std::memory_order_relaxed);
+  for (int v = 0; v < 256; v++) counts[v] += total[v];
   result.bytes = offset;
   result.tooLong = offset >= limit;
   return result;
@@ -84,18 +90,18 @@ CountResult CountInParallel(const OffsetSource& source, uint64_t expected, Worke
 
 namespace {
 
-struct Slice {
+// The output of one slice, in a ring of them.
+struct Slot {
   long length = 0;            // bytes read, -1 if the read failed
   size_t encoded = 0;         // bytes of the slice encoded
   unsigned char badByte = 0;  // the byte it stopped at, if not all are encoded
   uint64_t bits = 0;          // bits its codes take
-  unsigned shift = 0;         // bits of the byte it starts in that come before it
+  bool packed = false;
+  size_t whole = 0;  // once placed: the whole bytes of out to hand over
   // Left uninitialised, so that only the pages the codes reach are touched;
-  // kept from batch to batch.
+  // kept from slice to slice.
   std::unique_ptr<unsigned char[]> out;
   size_t room = 0;
-  size_t outBytes = 0;  // bytes of out in use, the last one possibly partial
-  unsigned endCount = 0;
 
   // Room for at least `bytes`, the first `kept` of them kept.
   void makeRoom(size_t bytes, size_t kept) {
@@ -139,106 +145,106 @@ size_t ShiftUp(unsigned char* at, uint64_t bits, unsigned shift) {
 
 }  // namespace
 
-// The encode pass, batch by batch, in one job per batch: a batch's slices
-// are packed, each from the first bit of its own buffer, while the batch
-// before, whose slices' bit counts are then known, is moved to its place
-// within the bytes, and the next batch is read; the batch moved into place
-// goes to the writer. Three batches of output are kept: the one being
-// written, the one moved into place, the one being packed.
-struct ParallelEncoder::Batches {
-  Batches(const ParallelEncoder& encoder, const OffsetSource& input, uint64_t inputLength)
+// The encode pass as one stream of slices. Each task takes the next slice,
+// reads it into a buffer of its own and packs it into a slot of the ring
+// from the slot's first bit, which gives the slice's exact bit count. The
+// slices are placed in order: a placed slice's bits are moved up to their
+// place within the byte the slice before it ends in, whose bits are joined
+// into its first byte; the task that packs the next slice to place places
+// it, and every packed one after it. The caller's thread hands the placed
+// slices to the sink in order, which writes them before it returns (one
+// writer, never idle while slices wait), and their slots are free again.
+// No task waits for the others to end a round: a task waits only when every
+// slot holds output not yet written.
+struct ParallelEncoder::Pipeline {
+  Pipeline(const ParallelEncoder& encoder, const OffsetSource& input, uint64_t inputLength)
       : table(encoder.table),
         pool(encoder.pool),
         source(input),
         length(inputLength),
-        slices(static_cast<size_t>(std::max(1, pool.size())) * kSlicesPerThread),
-        batchBytes(uint64_t{slices} * kSliceBytes) {
-    for (auto& set : sets) set.resize(slices);
-    for (auto& bytes : inputs) bytes.resize(slices * kSliceBytes);
-    // The room a whole slice's codes of up to 8 bits take, taken now: memory
-    // that runs out does so before any output, where the caller can still
-    // do the work on one thread.
-    for (auto& set : sets) {
-      for (Slice& slice : set) slice.makeRoom(kFirstRoom, 0);
-    }
+        sliceCount((inputLength + kSliceBytes - 1) / kSliceBytes),
+        endSlice(sliceCount),
+        callerOnly(pool.size() == 0),
+        slots(static_cast<size_t>(TasksFor(pool)) * kSlicesPerThread + 2),
+        inputs(static_cast<size_t>(TasksFor(pool))) {
+    // All the memory up front: memory that runs out does so before any
+    // output, where the caller can still do the work on one thread.
+    for (Slot& slot : slots) slot.makeRoom(kFirstRoom, 0);
+    for (auto& bytes : inputs) bytes.reset(new unsigned char[kSliceBytes]);
   }
 
   EncodeResult encode(const PieceSink& sink) {
-    PiecesInUse inUse(sink);
-    pool.run(slicesFrom(0), [this](int slice) { read(0, 0, slice); });
-    int batch = 0;       // the batch packed in the next job
-    uint64_t start = 0;  // its first byte
-    int packs = slicesFrom(0);
-    int shifts = 0;  // slices of the batch before it, placed, to move into place
-    for (;;) {
-      const uint64_t nextStart = start + batchBytes;
-      const int reads = packs > 0 && !endsTheInput(batch, start) ? slicesFrom(nextStart) : 0;
-      pool.run(packs + shifts + reads, [this, batch, packs, shifts, nextStart](int task) {
-        if (task < packs) {
-          pack(batch, task);
-        } else if (task < packs + shifts) {
-          moveIntoPlace(batch - 1, task - packs);
-        } else {
-          read(batch + 1, nextStart, task - packs - shifts);
-        }
-      });
-      if (shifts > 0) {
-        sink(joinInOrder(batch - 1, shifts));
-        if (!result.complete) break;
+    if (!callerOnly) pool.start(TasksFor(pool), [this](int task) { work(task); });
+    // A sink that throws ends the tasks before the slots go.
+    struct Stop {
+      Pipeline& pipeline;
+      ~Stop() {
+        if (std::uncaught_exceptions() == 0) return;
+        pipeline.stop();
+        if (!pipeline.callerOnly) pipeline.pool.drain();
       }
-      if (packs == 0) break;
-      bool last = false;
-      shifts = place(batch, start, last);
-      packs = last ? 0 : reads;
-      batch++;
-      start = nextStart;
-    }
+    } stopOnException{*this};
+    handOver(sink);
+    if (!callerOnly) pool.wait();  // a task that threw throws here
     probeForMore();
-    // An empty hand-over returns once the pieces before it are written, and
-    // so before their memory goes.
-    sink({});
     result.bits = carry;
     result.count = carryBits;
     return result;
   }
 
-  std::vector<Slice>& setOf(int batch) { return sets[batch % 3]; }
-  unsigned char* inputOf(int batch, int slice) {
-    return inputs[batch % 2].data() + static_cast<size_t>(slice) * kSliceBytes;
+  Slot& slotOf(uint64_t slice) { return slots[slice % slots.size()]; }
+
+  size_t wantedAt(uint64_t slice) const {
+    return static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - slice * kSliceBytes));
   }
 
-  // Slices in the batch that starts at `start`.
-  int slicesFrom(uint64_t start) const {
-    if (start >= length) return 0;
-    return static_cast<int>(std::min<uint64_t>(slices, (length - start + kSliceBytes - 1) / kSliceBytes));
-  }
-
-  size_t wantedAt(uint64_t from) const {
-    return static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - from));
-  }
-
-  // True if a slice of the batch could not be read or came short.
-  bool endsTheInput(int batch, uint64_t start) {
-    const int count = slicesFrom(start);
-    for (int slice = 0; slice < count; slice++) {
-      long got = setOf(batch)[static_cast<size_t>(slice)].length;
-      if (got < 0 || static_cast<size_t>(got) < wantedAt(start + uint64_t(slice) * kSliceBytes)) return true;
+  // A task: slices until none are left.
+  void work(int task) {
+    try {
+      while (packNext(task, true)) {
+      }
+    } catch (...) {  // no memory, say: the others stop, and the caller reports it
+      stop();
+      throw;
     }
-    return false;
   }
 
-  // Reads slice `slice` of the batch that starts at `start`.
-  void read(int batch, uint64_t start, int slice) {
-    const uint64_t from = start + uint64_t(slice) * kSliceBytes;
-    setOf(batch)[static_cast<size_t>(slice)].length =
-        ReadSlice(source, from, inputOf(batch, slice), wantedAt(from));
+  void stop() {
+    std::lock_guard<std::mutex> lock(mutex);
+    stopping = true;
+    slotFreed.notify_all();
+    slicePlaced.notify_all();
   }
 
-  // Packs a slice from the first bit of its buffer, up to a byte without a
+  // Takes the next slice, reads and packs it, and places what can be
+  // placed. False when no slice is left (or, unless `mayWait`, when no slot
+  // is free).
+  bool packNext(int task, bool mayWait) {
+    uint64_t slice;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      auto slotFree = [this] { return nextSlice < released + slots.size(); };
+      if (mayWait && !slotFree() && !stopping && nextSlice < endSlice) {
+        waitingForSlots++;
+        slotFreed.wait(lock, [&] { return slotFree() || stopping || nextSlice >= endSlice; });
+        waitingForSlots--;
+      }
+      if (stopping || nextSlice >= endSlice || !slotFree()) return false;
+      slice = nextSlice++;
+    }
+    Slot& slot = slotOf(slice);
+    unsigned char* data = inputs[static_cast<size_t>(task)].get();
+    slot.length = ReadSlice(source, slice * kSliceBytes, data, wantedAt(slice));
+    pack(data, slot);
+    std::unique_lock<std::mutex> lock(mutex);
+    slot.packed = true;
+    if (slice == placed && !placing) placeInOrder(lock);
+    return true;
+  }
+
+  // Packs a slice from the first bit of its slot, up to a byte without a
   // code; its bit count is what the packer gives.
-  void pack(int batch, int slice) {
-    Slice& s = setOf(batch)[static_cast<size_t>(slice)];
-    const unsigned char* data = inputOf(batch, slice);
+  void pack(const unsigned char* data, Slot& s) {
     const size_t bytes = s.length > 0 ? static_cast<size_t>(s.length) : 0;
     size_t used = 0;
     CodePacker packer(nullptr, 0, 0);
@@ -260,62 +266,90 @@ struct ParallelEncoder::Batches {
     s.bits = uint64_t{used} * 8 + packer.count;
   }
 
-  // Gives each slice of the batch, up to the first one that failed, came
-  // short or stopped at a byte without a code, its place within its first
-  // byte; returns their number, `last` true if the input ends with them.
-  int place(int batch, uint64_t start, bool& last) {
-    const int count = slicesFrom(start);
-    int usable = 0;
-    bool ended = false;
-    unsigned shift = carryAfterPlaced;
-    for (; usable < count && !ended; usable++) {
-      Slice& s = setOf(batch)[static_cast<size_t>(usable)];
+  // Places the packed slices from the next one to place on, in order, up
+  // to the first one not yet packed; the input ends at a slice that failed
+  // (which is not placed), came short or stopped at a byte without a code.
+  // Called with the lock held; one task places at a time.
+  void placeInOrder(std::unique_lock<std::mutex>& lock) {
+    placing = true;
+    while (placed < endSlice && slotOf(placed).packed) {
+      Slot& s = slotOf(placed);
       if (s.length < 0) {
         result.readFailed = true;
+        endSlice = placed;
         break;
       }
-      ended = static_cast<size_t>(s.length) < wantedAt(start + uint64_t(usable) * kSliceBytes) ||
-              s.encoded < static_cast<size_t>(s.length);
-      s.shift = shift;
-      shift = static_cast<unsigned>((shift + s.bits) % 8);
-    }
-    carryAfterPlaced = shift;
-    last = ended || result.readFailed;
-    return usable;
-  }
-
-  // Moves a placed slice's bits up to its place within its first byte.
-  void moveIntoPlace(int batch, int slice) {
-    Slice& s = setOf(batch)[static_cast<size_t>(slice)];
-    s.outBytes = s.shift == 0 ? static_cast<size_t>((s.bits + 7) / 8) : ShiftUp(s.out.get(), s.bits, s.shift);
-    s.endCount = static_cast<unsigned>((s.shift + s.bits) % 8);
-  }
-
-  // The placed slices in order, each one's first byte joined with the bits
-  // of the one before; the byte in progress after the last is carried.
-  std::vector<Piece> joinInOrder(int batch, int usable) {
-    std::vector<Piece> pieces;
-    for (int slice = 0; slice < usable; slice++) {
-      Slice& s = setOf(batch)[static_cast<size_t>(slice)];
+      const unsigned shift = carryBits;
+      const auto before = static_cast<unsigned char>(carry);
+      lock.unlock();
+      const size_t bytes =
+          shift == 0 ? static_cast<size_t>((s.bits + 7) / 8) : ShiftUp(s.out.get(), s.bits, shift);
+      const auto endBits = static_cast<unsigned>((shift + s.bits) % 8);
+      if (bytes > 0) s.out[0] |= before;
+      s.whole = bytes - (endBits > 0 ? 1 : 0);
+      const unsigned char after = endBits > 0 ? s.out[s.whole] : 0;
+      lock.lock();
+      s.packed = false;  // for the slice the slot takes next
+      carry = after;
+      carryBits = endBits;
       result.bytesRead += s.encoded;
-      if (s.outBytes > 0) {
-        s.out[0] |= static_cast<unsigned char>(carry);
-        size_t whole = s.outBytes - (s.endCount > 0 ? 1 : 0);
-        if (whole > 0) {
-          pieces.push_back({s.out.get(), whole});
-          result.bytesOut += whole;
-          result.lastByte = s.out[whole - 1];
-        }
-        carry = s.endCount > 0 ? s.out[whole] : 0;
-        carryBits = s.endCount;
-      }
       if (s.encoded < static_cast<size_t>(s.length)) {
         result.complete = false;
         result.badByte = s.badByte;
-        break;
+        endSlice = placed + 1;
+      } else if (static_cast<size_t>(s.length) < wantedAt(placed)) {
+        endSlice = placed + 1;
       }
+      placed++;
     }
-    return pieces;
+    placing = false;
+    slicePlaced.notify_one();
+    // The slices past the end are not taken: tasks waiting for a slot go.
+    if (endSlice < sliceCount && waitingForSlots > 0) slotFreed.notify_all();
+  }
+
+  // The caller's part: hands the placed slices to the sink in order, at
+  // most half the ring at once, so that the other half takes the next
+  // slices while the sink writes them.
+  void handOver(const PieceSink& sink) {
+    uint64_t handed = 0;
+    for (;;) {
+      uint64_t upTo;
+      bool last;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (callerOnly) {
+          lock.unlock();
+          packNext(0, false);
+          lock.lock();
+        } else {
+          slicePlaced.wait(lock, [&] { return placed > handed || placed >= endSlice || stopping; });
+        }
+        if (stopping) return;
+        upTo = std::min<uint64_t>(placed, handed + slots.size() / 2);
+        last = upTo >= endSlice;
+      }
+      std::vector<Piece> pieces;
+      for (uint64_t slice = handed; slice < upTo; slice++) {
+        const Slot& s = slotOf(slice);
+        if (s.whole == 0) continue;
+        pieces.push_back({s.out.get(), s.whole});
+        result.bytesOut += s.whole;
+        result.lastByte = s.out[s.whole - 1];
+      }
+      if (!pieces.empty()) sink(std::move(pieces));
+      release(upTo);
+      handed = upTo;
+      if (last) break;
+    }
+  }
+
+  // Frees the slots of the slices before `slice`.
+  void release(uint64_t slice) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (slice <= released) return;
+    released = slice;
+    if (waitingForSlots > 0) slotFreed.notify_all();
   }
 
   // An input that grew since it was counted reads one byte more.
@@ -331,17 +365,27 @@ struct ParallelEncoder::Batches {
   WorkerPool& pool;
   const OffsetSource& source;
   const uint64_t length;
-  const size_t slices;  // per batch
-  const uint64_t batchBytes;
-  std::vector<Slice> sets[3];            // the slices of three batches in turn
-  std::vector<unsigned char> inputs[2];  // the bytes of two in turn
-  EncodeResult result;
-  unsigned carryAfterPlaced = 0;  // the bits in the last byte of the slices placed so far
-  uint64_t carry = 0;             // the byte in progress after the slices joined so far
+  const uint64_t sliceCount;
+  uint64_t endSlice;      // slices from here on are not used
+  const bool callerOnly;  // no thread in the pool: the caller packs too
+  std::vector<Slot> slots;
+  std::vector<std::unique_ptr<unsigned char[]>> inputs;  // one per task
+
+  std::mutex mutex;
+  std::condition_variable slotFreed;    // a slot came free, or the tasks stop
+  std::condition_variable slicePlaced;  // for the caller
+  uint64_t nextSlice = 0;               // the next slice to take
+  uint64_t placed = 0;                  // slices placed
+  uint64_t released = 0;                // slices whose slot is free
+  bool placing = false;
+  bool stopping = false;
+  int waitingForSlots = 0;
+  uint64_t carry = 0;  // the byte in progress after the slices placed
   unsigned carryBits = 0;
+  EncodeResult result;
 };
 
 EncodeResult ParallelEncoder::encode(const OffsetSource& source, uint64_t length, const PieceSink& sink) {
-  Batches batches(*this, source, length);
-  return batches.encode(sink);
+  Pipeline pipeline(*this, source, length);
+  return pipeline.encode(sink);
 }

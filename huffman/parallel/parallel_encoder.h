@@ -1,13 +1,15 @@
 // ParallelEncoder: the two passes of compression on many threads, each
 // thread reading its own slices of the input at their offsets. The count
-// pass sums histograms of slices of the input, handed out to the threads as
-// they come free. The encode pass takes the input in batches of slices, a
-// few per thread: each thread packs a slice from the first bit of a buffer
-// of its own, which gives the exact number of bits it produces; once a
-// batch is packed every slice knows its bit offset, and in the next batch's
-// job each slice's bits are moved up to that offset's place within a byte.
-// The byte where two slices meet is joined in order, and one writer takes
-// the buffers to the file. No slice is counted twice.
+// pass sums histograms of slices of the input, taken by the threads as they
+// come free. The encode pass is one stream of slices, taken in order by the
+// threads as they come free: each thread packs a slice from the first bit
+// of a buffer of its own, which gives the exact number of bits it produces;
+// the slices are then placed in order, each one's bits moved up to their
+// place within the byte where the slice before it ends (mostly by the thread
+// that packed it, while its output is still in that thread's cache), and
+// the caller's thread writes them in order. No thread waits for
+// a round of the others to end; a ring of a few slices per thread bounds the
+// memory. No slice is counted twice.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +21,9 @@
 
 class WorkerPool;
 
-// Input bytes per slice, and slices per thread in a batch of the encode
-// pass: several small slices per thread, handed out as threads come free,
-// so that a thread the system holds back delays a batch only a little.
+// Input bytes per slice, and the slices of output per thread that the encode
+// pass keeps: the writer holds up to half of them while the threads pack
+// the others.
 constexpr size_t kSliceBytes = 128 * 1024;
 constexpr size_t kSlicesPerThread = 4;
 
@@ -59,11 +61,12 @@ class ParallelEncoder {
 
   // Encodes the first `length` bytes of the input, up to a byte without a
   // code or a read error, starting on a fresh byte. The sink gets the whole
-  // bytes; the byte in progress is left in the result, for the end code.
+  // bytes, in order, on the caller's thread, and is done with them when it
+  // returns; the byte in progress is left in the result, for the end code.
   EncodeResult encode(const OffsetSource& source, uint64_t length, const PieceSink& sink);
 
  private:
-  struct Batches;  // the state of one encode pass
+  struct Pipeline;  // the state of one encode pass
 
   const CodeTable& table;
   WorkerPool& pool;
