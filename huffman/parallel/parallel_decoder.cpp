@@ -106,8 +106,8 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
       segmentsPerRound(std::max(1, workers.size()) * kSegmentsPerThread),
       windowBits(decodeTables.oneCodePerWindow ? kWideWindowBits : kWindowBits) {
   if (segmentOutput == 0) {
-    segmentOutput =
-        std::clamp(kRoundOutput / static_cast<size_t>(segmentsPerRound), kSegmentOutput, 4 * kSegmentOutput);
+    segmentOutput = std::clamp(kRoundOutput / static_cast<size_t>(segmentsPerRound), kSegmentOutput / 4,
+                               4 * kSegmentOutput);
   }
   double bits = std::clamp(meanCodeBits, 1.0, 56.0);
   size_t bytes = static_cast<size_t>(std::ceil(static_cast<double>(segmentOutput) * bits / 8));
