@@ -307,7 +307,7 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
 
   // One thread decodes several segments at once too: then the pool has no
   // thread of its own and this thread runs its tasks.
-  int threads = CodecThreads();
+  int threads = std::min(CodecThreads(), kMostDecompressThreads);
   if (FitsTheParallelDecoder(input)) {
     std::streambuf* source = input.rdbuf();
     std::streamoff dataStart = PositionOf(source);
