@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "huffman/codec_threads.h"
 #include "huffman/encoding.h"
 #include "huffman/parallel/parallel_decoder.h"
+#include "huffman/parallel/parallel_encoder.h"
 #include "huffman/parallel/parallel_limits.h"
 #include "huffman/parallel/worker_pool.h"
 #include "huffman_test_support.h"
@@ -416,6 +419,62 @@ TEST(ParallelCodec, ATaskThatThrowsIsReportedToTheCaller) {
     ran = 0;
     pool.run(8, [&ran](int) { ran++; });
     EXPECT_EQ(ran.load(), 8) << starts << " threads";
+  }
+}
+
+// A source or a sink that throws in the middle of the encode pass (no
+// memory, a write that failed) ends it with that exception, whatever the
+// threads are doing then, and the pool takes the next pass: the bytes up to
+// there and the bytes of a whole pass are those of one thread.
+TEST(ParallelCodec, AnEncodePassThatThrowsMidwayEndsAndLeavesThePoolUsable) {
+  const std::string plain = EnglishLikeText(3 * kParallelCompressFrom + 11, 48);
+  const std::string reference = PackedInMemory(plain);
+  Parsed parsed;
+  Parse(reference, parsed);
+  std::string patterns[NUM_SYMBOLS];
+  int counts[NUM_SYMBOLS] = {};
+  for (char c : plain) counts[static_cast<unsigned char>(c)]++;
+  for (int symbol = 0; symbol < NUM_SYMBOLS; symbol++)
+    patterns[symbol] = parsed.encoding.bitpatternForChar(symbol);
+  const CodeTable table(patterns, counts);
+  const uint64_t failAt = 9 * kSliceBytes + 5;
+  auto source = [&plain, failAt](bool failing) -> OffsetSource {
+    return [&plain, failAt, failing](uint64_t offset, unsigned char* to, size_t length) -> long {
+      if (failing && offset <= failAt && failAt < offset + length) throw std::bad_alloc();
+      if (offset >= plain.size()) return 0;
+      length = std::min<size_t>(length, plain.size() - static_cast<size_t>(offset));
+      std::memcpy(to, plain.data() + offset, length);
+      return static_cast<long>(length);
+    };
+  };
+  for (int starts : {0, 1, 4}) {
+    ThreadStartLimit limit(starts);
+    WorkerPool pool(4);
+    ParallelEncoder encoder(table, pool);
+    std::string written;
+    auto append = [&written](std::vector<Piece> pieces) {
+      for (const Piece& piece : pieces)
+        written.append(reinterpret_cast<const char*>(piece.data), piece.length);
+    };
+    EXPECT_THROW(encoder.encode(source(true), plain.size(), append), std::bad_alloc) << starts;
+    EXPECT_EQ(written, reference.substr(parsed.dataStart, written.size())) << starts;
+    EXPECT_LT(written.size(), failAt) << starts;
+
+    int calls = 0;
+    EXPECT_THROW(encoder.encode(source(false), plain.size(),
+                                [&calls](std::vector<Piece>) {
+                                  if (++calls == 3) throw std::runtime_error("no room on the device");
+                                }),
+                 std::runtime_error)
+        << starts;
+
+    written.clear();
+    EncodeResult whole = encoder.encode(source(false), plain.size(), append);
+    EXPECT_TRUE(whole.complete) << starts;
+    EXPECT_EQ(whole.bytesRead, plain.size()) << starts;
+    ASSERT_EQ(written, reference.substr(parsed.dataStart, written.size())) << starts;
+    EXPECT_EQ(written.size(), whole.bytesOut) << starts;
+    EXPECT_GT(written.size(), reference.size() - parsed.dataStart - 8) << starts;
   }
 }
 
