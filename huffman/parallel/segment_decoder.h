@@ -311,3 +311,7 @@ class SegmentDecoder {
   const unsigned char* data;
   uint64_t bits;
 };
+
+#undef VX_INLINE
+#undef VX_UNROLL
+#undef VX_DO_PRAGMA
