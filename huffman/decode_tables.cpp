@@ -51,7 +51,7 @@ DecodeTables BuildDecodeTables(const EncodingNode* root) {
       used = to;
       ends |= 1u << (to - 1);
     }
-    tables.multi[window] = decoded == 0 ? 0 : (bytes << 8) | (decoded << 6) | used;
+    tables.multi[window] = decoded == 0 ? 0 : (decoded << 30) | (bytes << 6) | used;
     tables.ends[window] = static_cast<uint16_t>(ends);
     uint32_t to;
     int32_t node = Walk(tables, window, 0, to);

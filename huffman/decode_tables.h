@@ -12,12 +12,15 @@
 constexpr int kLookupBits = 12;
 constexpr uint64_t kLookupMask = (uint64_t{1} << kLookupBits) - 1;
 
-// A multi-symbol entry: bits 0-5 the bits used, bits 6-7 the number of bytes
-// decoded (0: take the walk down the tree), bits 8-31 up to three bytes,
-// first byte lowest. The bits-used field comes lowest so that a shift by the
-// entry shifts by exactly that field.
+// A multi-symbol entry: bits 0-5 the bits used, bits 6-29 up to three
+// bytes, first byte lowest, bits 30-31 the number of bytes decoded (0: take
+// the walk down the tree). The bits-used field comes lowest so that a shift
+// by the entry shifts by exactly that field; the count comes highest so that
+// one shift gives it; EntryBytes gives the bytes and, above them, the count,
+// which a four-byte store leaves past the decoded bytes.
 inline uint32_t BitsUsed(uint32_t entry) { return entry & 63; }
-inline uint32_t BytesDecoded(uint32_t entry) { return (entry >> 6) & 3; }
+inline uint32_t BytesDecoded(uint32_t entry) { return entry >> 30; }
+inline uint32_t EntryBytes(uint32_t entry) { return entry >> 6; }
 
 // A single-symbol entry: bits 0-3 the code's length, bits 4-12 the symbol,
 // the end symbol included; for a code longer than the window, length 0 and

@@ -170,7 +170,7 @@ class BulkDecoder {
   // One lookup: stores its bytes at out and takes its bits from the buffer.
   inline uint32_t lookupAndPut(const uint32_t* lookup) {
     uint32_t entry = lookup[buffer & kLookupMask];
-    Store32(out, entry >> 8);
+    Store32(out, EntryBytes(entry));
     out += BytesDecoded(entry);
     buffer >>= BitsUsed(entry);
     bitCount -= BitsUsed(entry);

@@ -232,7 +232,7 @@ class SegmentDecoder {
       uint32_t window = static_cast<uint32_t>(word & kLookupMask);
       entry = lookup[window];
       if constexpr (kNote) stepEnds |= uint64_t{ends[window]} << used;
-      uint32_t bytes = entry >> 8;
+      uint32_t bytes = EntryBytes(entry);
       std::memcpy(o, &bytes, sizeof bytes);
       o += BytesDecoded(entry);
       word >>= BitsUsed(entry);
