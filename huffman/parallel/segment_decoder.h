@@ -259,12 +259,14 @@ class SegmentDecoder {
       entry = codes[word & kLookupMask];
       o[k] = ByteCodeByte(entry);
       word >>= entry & 63;
-      used += ByteCodeLength(entry);
-      if constexpr (kNote) stepEnds |= uint64_t{1} << used;
+      // The lengths sum below 256, so the low byte of the entries' sum is
+      // theirs: the bytes above it need not be taken off first.
+      used += entry;
+      if constexpr (kNote) stepEnds |= uint64_t{1} << (used & 0xFF);
     }
     if (ByteCodeLength(entry) != 0) {
       if constexpr (kNote) Mark(*notes, p, stepEnds >> 1);
-      p += used;
+      p += used & 0xFF;
       o += kCodes;
       return true;
     }
