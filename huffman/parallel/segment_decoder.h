@@ -231,15 +231,19 @@ class SegmentDecoder {
     for (int k = 0; k < 4; k++) {
       uint32_t window = static_cast<uint32_t>(word & kLookupMask);
       entry = lookup[window];
-      if constexpr (kNote) stepEnds |= uint64_t{ends[window]} << used;
       uint32_t bytes = EntryBytes(entry);
       std::memcpy(o, &bytes, sizeof bytes);
       o += BytesDecoded(entry);
       word >>= BitsUsed(entry);
-      used += BitsUsed(entry);
+      // Four lookups use at most 48 bits, so the low six bits of the
+      // entries' sum are the bits used.
+      if constexpr (kNote) {
+        stepEnds |= uint64_t{ends[window]} << BitsUsed(used);
+      }
+      used += entry;
     }
     if constexpr (kNote) Mark(*notes, p, stepEnds);
-    p += used;
+    p += BitsUsed(used);
     return entry;
   }
 
