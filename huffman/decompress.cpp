@@ -305,8 +305,8 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     return;
   }
 
-  // One thread decodes several segments at once too: then the pool has no
-  // thread of its own and this thread runs its tasks.
+  // One thread decodes several segments at once too; this thread reads the
+  // next round's input meanwhile (and decodes, if no thread could start).
   int threads = std::min(CodecThreads(), kMostDecompressThreads);
   if (FitsTheParallelDecoder(input)) {
     std::streambuf* source = input.rdbuf();
@@ -316,7 +316,7 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     ParallelDecodeResult decoded;
     bool handedOver = false;
     bool refused = RefusedBeforeOutput(handedOver, [&] {
-      WorkerPool pool(threads > 1 ? threads : 0);
+      WorkerPool pool(threads);
       ParallelDecoder decoder(tables, pool, meanCodeLength());
       decoded = decoder.decode(
           [&input](unsigned char* to, size_t length) {
