@@ -12,6 +12,7 @@
 // memory. No slice is counted twice.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,10 @@ struct EncodeResult {
 
 class ParallelEncoder {
  public:
-  ParallelEncoder(const CodeTable& codes, WorkerPool& workers) : table(codes), pool(workers) {}
+  // `sliceBytes`: input bytes per slice of the encode pass (tests and
+  // fuzzing take a few, so that a short input is split many times).
+  ParallelEncoder(const CodeTable& codes, WorkerPool& workers, size_t bytesPerSlice = kSliceBytes)
+      : table(codes), pool(workers), sliceBytes(std::max<size_t>(1, bytesPerSlice)) {}
 
   // Encodes the first `length` bytes of the input, up to a byte without a
   // code or a read error, starting on a fresh byte. The sink gets the whole
@@ -70,4 +74,5 @@ class ParallelEncoder {
 
   const CodeTable& table;
   WorkerPool& pool;
+  const size_t sliceBytes;
 };
