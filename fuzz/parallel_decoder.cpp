@@ -1,6 +1,7 @@
-// The threaded decoder against the single-threaded one, in memory: any bytes
-// as a compressed file, whose bit data both decode (the threaded one with
-// small segments, so that even a short input is split many times). Both
+// The segmented decoder against itself with one thread and the default
+// segments, in memory: any bytes as a compressed file, whose bit data both
+// decode (the second with small segments on 1 to 8 threads, so that even a
+// short input is split many times). Both
 // must restore the same bytes, meet or miss the end symbol alike and stop at
 // the same bit, and agree with a walk of the code by its patterns.
 #include <cstddef>
@@ -39,9 +40,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  // The first byte shapes the threaded run: 2 to 9 threads, segments of
-  // 1 to 32 output bytes each.
-  const int threads = 2 + (data[0] & 7);
+  // The first byte shapes the second run: 1 to 8 threads (1: the calling
+  // thread decodes several segments at once), segments of 1 to 32 output
+  // bytes each.
+  const int threads = 1 + (data[0] & 7);
   const std::size_t segmentOutput = 1 + (data[0] >> 3);
   std::istringstream file(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   Encoding encoding;

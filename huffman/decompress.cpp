@@ -142,7 +142,6 @@ class BulkDecoder {
   // Returns true at the end symbol; false when the block or the output block
   // runs short.
   bool decodeBulk() {
-    const std::array<int32_t, 2>* child = tree.child.data();
     const uint32_t* lookup = table.data();
     while (end - ptr >= 16 && outEnd - out >= static_cast<std::ptrdiff_t>(kOutputSlack)) {
       refill();
@@ -158,14 +157,12 @@ class BulkDecoder {
       // A long code or the end symbol: a second refill is safe (16 bytes
       // were at hand) and gives the whole code.
       refill();
-      int32_t node = 0;
-      do {
-        node = child[node][buffer & 1];
-        buffer >>= 1;
-        bitCount--;
-      } while (node >= 0);
-      if (~node == END_SYMBOL) return true;
-      *out++ = static_cast<unsigned char>(~node);
+      uint32_t length;
+      int symbol = DecodeCode(tree, buffer, length);
+      buffer >>= length;
+      bitCount -= length;
+      if (symbol == END_SYMBOL) return true;
+      *out++ = static_cast<unsigned char>(symbol);
     }
     return false;
   }
@@ -308,8 +305,10 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     return;
   }
 
-  int threads = CodecThreads();
-  if (threads > 1 && FitsTheParallelDecoder(input)) {
+  // One thread decodes several segments at once too: then the pool has no
+  // thread of its own and this thread runs its tasks.
+  int threads = std::min(CodecThreads(), kMostDecompressThreads);
+  if (FitsTheParallelDecoder(input)) {
     std::streambuf* source = input.rdbuf();
     std::streamoff dataStart = PositionOf(source);
     const std::ios::iostate stateBefore = input.rdstate();
@@ -317,7 +316,7 @@ void Encoding::decompress(ibitstream& input, obitstream& output) {
     ParallelDecodeResult decoded;
     bool handedOver = false;
     bool refused = RefusedBeforeOutput(handedOver, [&] {
-      WorkerPool pool(threads);
+      WorkerPool pool(threads > 1 ? threads : 0);
       ParallelDecoder decoder(tables, pool, meanCodeLength());
       decoded = decoder.decode(
           [&input](unsigned char* to, size_t length) {

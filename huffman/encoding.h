@@ -65,7 +65,7 @@ class Encoding {
   // compressed file of `plain`; decodeBitData decodes the bit data that
   // follows the table of this built encoding into `restored` and tells
   // whether the end symbol was met (false: the data ends before it).
-  // `threads` 1 is the single-threaded walk; segmentOutput, if not 0, sets
+  // `threads` 1 decodes on the calling thread alone; segmentOutput, if not 0, sets
   // the output bytes per parallel segment (small values make many segments).
   static std::string compressBytes(const std::string& plain, int threads);
   bool decodeBitData(const unsigned char* data, size_t length, int threads, std::string& restored,

@@ -123,9 +123,9 @@ bool Encoding::decodeBitData(const unsigned char* data, size_t length, int threa
     }
     return false;
   }
-  WorkerPool pool(std::max(1, threads));
-  ParallelDecoder decoder(tables, pool, meanCodeLength(),
-                          segmentOutput > 0 ? segmentOutput : ParallelDecoder::kSegmentOutput);
+  // One thread: the pool has none of its own, and this thread decodes.
+  WorkerPool pool(threads > 1 ? threads : 0);
+  ParallelDecoder decoder(tables, pool, meanCodeLength(), segmentOutput);
   ParallelDecodeResult result = decoder.decode(MemorySource(data, length), AppendTo(restored));
   if (details != nullptr) *details = result;
   return result.finished;

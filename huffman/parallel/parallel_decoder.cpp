@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "huffman/parallel/segment_decoder.h"
@@ -24,6 +25,10 @@ constexpr size_t kOverlap = 16;
 // The output room of a segment is made for at most this many bytes: a code
 // table with short codes gets shorter segments.
 constexpr size_t kMostSegmentOutput = 256 * 1024;
+// The shortest window a round gives its segments.
+constexpr uint64_t kLeastWindowBits = 1024;
+// Segments decoded together by one thread.
+constexpr int kLanes = SegmentDecoder::kMostLanes;
 // Bits a decoder may take past the next segment's window: the code that
 // crosses the window's end and the codes right after it.
 constexpr uint64_t kPastWindowBits = 4 * 64;
@@ -44,16 +49,11 @@ struct Segment {
   std::vector<uint64_t> marks;
   uint64_t windowEnd = 0;
   std::atomic<uint64_t> windowRound{0};  // the round whose window is complete
-  // End symbols met within the window: where each began, the bytes decoded
-  // before it, and where it ended. A decoder that does not yet stand on the
-  // true boundaries meets spurious ones (random data: about one in 512
+  // End symbols met within the window. A decoder that does not yet stand on
+  // the true boundaries meets spurious ones (random data: about one in 512
   // codes); it goes on past them, and the first one after the point where
   // the decoder before meets this one is the true end.
-  struct EndInWindow {
-    uint64_t at;
-    size_t produced;
-    uint64_t after;
-  };
+  using EndInWindow = SegmentDecoder::EndMet;
   std::vector<EndInWindow> endsInWindow;
   How how = How::stopped;
   uint64_t pos = 0;  // where decoding stopped, or the meeting point
@@ -103,7 +103,12 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
                                  size_t segmentOutput)
     : tables(decodeTables),
       pool(workers),
-      segmentsPerRound(std::max(1, workers.size()) * kSegmentsPerThread) {
+      segmentsPerRound(std::max(1, workers.size()) * kSegmentsPerThread),
+      windowBits(decodeTables.oneCodePerWindow ? kWideWindowBits : kWindowBits) {
+  if (segmentOutput == 0) {
+    segmentOutput = std::clamp(kRoundOutput / static_cast<size_t>(segmentsPerRound), kSegmentOutput / 4,
+                               4 * kSegmentOutput);
+  }
   double bits = std::clamp(meanCodeBits, 1.0, 56.0);
   size_t bytes = static_cast<size_t>(std::ceil(static_cast<double>(segmentOutput) * bits / 8));
   // Every code takes at least `shortest` bits: that bounds what a segment
@@ -115,7 +120,7 @@ ParallelDecoder::ParallelDecoder(const DecodeTables& decodeTables, WorkerPool& w
   segmentBytes = std::clamp<size_t>(bytes, kOverlap, 1 << 20);
   // The segment's own bits, the next segment's window and a few codes past it.
   outputCapacity =
-      static_cast<size_t>((uint64_t{segmentBytes} * 8 + kWindowBits + kPastWindowBits) / shortest);
+      static_cast<size_t>((uint64_t{segmentBytes} * 8 + windowBits + kPastWindowBits) / shortest);
 }
 
 struct ParallelDecoder::Run {
@@ -123,7 +128,7 @@ struct ParallelDecoder::Run {
       : owner(decoder), source(bytes), segments(static_cast<size_t>(decoder.segmentsPerRound)) {
     // Left uninitialised: only the pages that output reaches are touched.
     for (auto& output : outputs) output.reset(new unsigned char[owner.outputCapacity * segments.size()]);
-    for (Segment& segment : segments) segment.marks.assign(kWindowBits / 64 + 2, 0);
+    for (Segment& segment : segments) segment.marks.assign(owner.windowBits / 64 + 2, 0);
   }
 
   ParallelDecodeResult decode(const PieceSink& sink) {
@@ -134,7 +139,8 @@ struct ParallelDecoder::Run {
     for (;;) {
       round++;
       layOut();
-      owner.pool.start(count, [this](int index) { decodeSegment(index); });
+      const int groups = (count + kLanes - 1) / kLanes;
+      owner.pool.start(groups, [this](int group) { decodeGroup(group * kLanes); });
       // Meanwhile the next round's bytes come in, unless the bytes this
       // round leaves over fill a round of their own.
       InputBuffer& ahead = buffers[current ^ 1];
@@ -152,6 +158,7 @@ struct ParallelDecoder::Run {
       owner.pool.wait();
 
       Chain chain = followChain();
+      adaptWindow();
       const Segment& last = segments[static_cast<size_t>(chain.last)];
       sink(std::move(chain.pieces));
       if (chain.trueEnd != nullptr || last.how == How::ended || last.how == How::dataEnded) {
@@ -213,36 +220,95 @@ struct ParallelDecoder::Run {
     }
   }
 
-  // A worker's task: one segment, from its first bit to where it meets the
-  // next segment's decoder (or to an end), and the segments after it that no
-  // thread had taken when this decoder reached them.
-  void decodeSegment(int index) {
-    try {
-      for (bool taken = false; index >= 0; taken = true) {
-        Segment& self = segments[static_cast<size_t>(index)];
-        const InputBuffer& input = buffers[current];
-        SegmentDecoder decoder(owner.tables, input.data(), input.length, self.begin, self.out,
-                               self.out + owner.outputCapacity);
-        if (index > 0 && !taken && !noteWindow(self, decoder)) return;
-        index = walkToTheNextSegment(index, decoder);
+  // A worker's task: a group of up to kLanes segments from `first` on,
+  // decoded together (each from its first bit to where it meets the next
+  // segment's decoder, or to an end), and the groups after it that no thread
+  // had taken when its last decoder reached them.
+  void decodeGroup(int first) {
+    bool firstTaken = false;
+    while (first >= 0) {
+      const int end = std::min(first + kLanes, count);
+      try {
+        first = decodeLanes(first, end, firstTaken);
+      } catch (...) {
+        // Noting an end failed for want of memory: the decoders before,
+        // which wait for these segments' windows, are let go (the round is
+        // given up).
+        for (int index = first; index < end; index++) {
+          Segment& self = segments[static_cast<size_t>(index)];
+          if (self.windowRound.load(std::memory_order_relaxed) != round) publishWindow(self, self.begin);
+        }
+        throw;
       }
-    } catch (...) {
-      // Noting an end failed for want of memory: the decoder before, which
-      // waits for this segment's window, is let go (the round is given up).
-      Segment& self = segments[static_cast<size_t>(index)];
-      if (self.windowRound.load(std::memory_order_relaxed) != round) publishWindow(self, self.begin);
-      throw;
+      firstTaken = true;
     }
   }
 
-  // Decodes the segment's first kWindowBits, noting every boundary, and
-  // tells the decoder before that they are there; false if the segment
-  // ended within them.
-  bool noteWindow(Segment& self, SegmentDecoder& decoder) {
-    std::fill(self.marks.begin(), self.marks.end(), 0);
+  // Segments first .. end-1 of one group; returns the next group's first
+  // segment if the last decoder took it, else -1.
+  int decodeLanes(int first, int end, bool firstTaken) {
+    const InputBuffer& input = buffers[current];
+    std::optional<SegmentDecoder> decoders[kLanes];
+    SegmentDecoder* noting[kLanes] = {};
+    uint64_t limits[kLanes] = {};
+    SegmentDecoder::Notes notes[kLanes];
+    const bool knownStart = first == 0 || firstTaken;
+    // The first segment, if it starts on a true boundary, needs no window;
+    // it decodes along with the others' windows all the same (noting into
+    // its own, which nobody reads), so that all end together. An end
+    // symbol there is the true end: then it starts again, not noting.
+    std::vector<SegmentDecoder::EndMet> endsOfKnownStart;
+    for (int index = first; index < end; index++) {
+      Segment& self = segments[static_cast<size_t>(index)];
+      const int lane = index - first;
+      noting[lane] = &decoders[lane].emplace(owner.tables, input.data(), input.length, self.begin, self.out,
+                                             self.out + owner.outputCapacity);
+      if (lane == 0 && knownStart) {
+        limits[lane] = std::min(self.begin + windowBits, self.end);
+        notes[lane] = {self.marks.data(), self.begin, self.out, &endsOfKnownStart};
+      } else {
+        limits[lane] = startWindow(self);
+        notes[lane] = {self.marks.data(), self.begin, self.out, &self.endsInWindow};
+      }
+    }
+    SegmentDecoder::RunLanes<true>(noting, limits, notes, end - first);
+    if (knownStart && !endsOfKnownStart.empty()) {
+      decoders[0]->pos = segments[static_cast<size_t>(first)].begin;
+      decoders[0]->out = segments[static_cast<size_t>(first)].out;
+    }
+    SegmentDecoder* running[kLanes];
+    int runningCount = 0;
+    for (int index = first; index < end; index++) {
+      Segment& self = segments[static_cast<size_t>(index)];
+      SegmentDecoder& decoder = *decoders[index - first];
+      if ((index == first && knownStart) || finishWindow(self, decoder)) {
+        limits[runningCount] = self.end;
+        running[runningCount++] = &decoder;
+      } else {
+        decoders[index - first].reset();  // the segment ended within its window
+      }
+    }
+    SegmentDecoder::RunLanes<false>(running, limits, nullptr, runningCount);
+    int next = -1;
+    for (int index = first; index < end; index++) {
+      if (decoders[index - first]) next = walkToTheNextSegment(index, *decoders[index - first]);
+    }
+    return next;
+  }
+
+  // Makes a segment's window empty; returns where it ends.
+  uint64_t startWindow(Segment& self) {
+    std::fill_n(self.marks.begin(), windowBits / 64 + 2, 0);
     self.marks[0] = 1;
     self.endsInWindow.clear();
-    const uint64_t windowLimit = std::min(self.begin + kWindowBits, self.end);
+    return std::min(self.begin + windowBits, self.end);
+  }
+
+  // Notes the rest of the segment's window code by code (the
+  // decoders noted the bulk together), and tells the decoder before that
+  // they are there; false if the segment ended within them.
+  bool finishWindow(Segment& self, SegmentDecoder& decoder) {
+    const uint64_t windowLimit = std::min(self.begin + windowBits, self.end);
     int symbol = 0;
     while (decoder.pos < windowLimit) {
       if (decoder.out == decoder.outEnd) break;
@@ -292,7 +358,8 @@ struct ParallelDecoder::Run {
     const int next = index + 1;
     if (next == count) return finish(self, How::stopped, decoder);
     Segment& other = segments[static_cast<size_t>(next)];
-    if (owner.pool.claim(next)) return goOnInto(self, next, decoder, Link::continued);
+    if (next % kLanes == 0 && owner.pool.claim(next / kLanes))
+      return goOnInto(self, next, decoder, Link::continued);
     waitForRound(other.windowRound);
     // A segment taken by the walk before it starts where that walk stood,
     // which may lie past the bits this walk is at.
@@ -360,6 +427,7 @@ struct ParallelDecoder::Run {
       if (produced > skip) chain.pieces.push_back({segment.out + skip, produced - skip});
       if (chain.trueEnd != nullptr) break;
       if (segment.how == How::missed) {
+        missedInRound = true;
         result.segmentsTakenOver++;
         index++;
         decodeAgain(index, segment.pos);
@@ -369,6 +437,7 @@ struct ParallelDecoder::Run {
       if (segment.how != How::met) break;
       (segment.link == Link::window ? result.segmentsMet : result.segmentsContinued)++;
       const Segment& met = segments[static_cast<size_t>(segment.met)];
+      if (segment.link == Link::window) farthestMeeting = std::max(farthestMeeting, segment.pos - met.begin);
       skip = met.codesBefore(segment.pos);
       for (const Segment::EndInWindow& end : met.endsInWindow) {
         if (end.at >= segment.pos) {
@@ -380,6 +449,21 @@ struct ParallelDecoder::Run {
     }
     chain.last = index;
     return chain;
+  }
+
+  // The windows of the next round: several times as long as the farthest
+  // point where a decoder met the one after it in this round (text meets
+  // within tens of bits, random bytes within thousands), and the longest
+  // again after a round in which a decoder missed the next.
+  void adaptWindow() {
+    if (missedInRound) {
+      windowBits = owner.windowBits;
+    } else if (farthestMeeting > 0) {
+      windowBits = std::clamp<uint64_t>(std::max(windowBits / 2, std::bit_ceil(8 * farthestMeeting)),
+                                        kLeastWindowBits, owner.windowBits);
+    }
+    missedInRound = false;
+    farthestMeeting = 0;
   }
 
   // Decodes segment `index` again from `from`, a true boundary, and on to
@@ -428,6 +512,11 @@ struct ParallelDecoder::Run {
   InputBuffer buffers[2];                       // the rounds' input, in turn
   std::vector<unsigned char> spare;             // for a tail too long for the room before the next input
   ParallelDecodeResult result;
+
+  // The windows' length, and what the round's chain showed of it.
+  uint64_t windowBits = owner.windowBits;
+  uint64_t farthestMeeting = 0;
+  bool missedInRound = false;
 
   // The round at hand, set between rounds only.
   uint64_t round = 0;

@@ -1,20 +1,25 @@
-// ParallelDecoder: decodes one stream of bit data on many threads at once.
+// ParallelDecoder: decodes one stream of bit data from many points at once,
+// on one thread or many.
 //
-// The data is taken in rounds. A round splits the bytes at hand into a few
-// segments per thread, which the threads take in order as they come free;
-// each thread decodes its segment from the segment's first bit, noting in a
-// bitmap the code boundaries it meets in the first kWindowBits, and then runs
-// on past the segment's end until it stands on a boundary the next segment's
-// decoder noted: from there both decoders walk the same codes, so the next
-// segment's output from that point on is right. A decoder that reaches the
-// end of its segment before any thread has taken the next one takes it
-// itself and goes on from the true boundary (one thread thus decodes the
-// whole round in one walk). Where a decoder does not meet the next one
-// within its window, the next segment is decoded again from the true
-// boundary when the round's chain is followed, so correctness never rests on
-// meeting. The chain of meetings, followed from the
-// round's first segment (whose start is known), gives the round's output in order, and where the next round
-// starts.
+// The data is taken in rounds. A round splits the bytes at hand into
+// segments, four per thread, and the segments into groups of four, which the
+// threads take in order as they come free. A thread decodes the four
+// segments of its group at once (SegmentDecoder::RunLanes: four independent
+// chains of lookups keep the processor busy where one chain waits on each
+// lookup). Each segment's decoder starts at the segment's first bit, notes
+// in a bitmap the code boundaries it meets in its window (its first bits),
+// and the decoder before it runs on past its own segment's end until it
+// stands on one of them: from there both walk the same codes, so the
+// segment's output from that point on is right. The window adapts: several
+// times the farthest meeting of the round before (tens of bits on text,
+// thousands on random bytes). A decoder that reaches the end of its group
+// before any thread has taken the next group takes that group itself and
+// goes on from the true boundary (one thread thus decodes the whole round).
+// Where a decoder does not meet the next one within its window, the next
+// segment is decoded again from the true boundary when the round's chain is
+// followed, so correctness never rests on meeting. The chain of meetings,
+// followed from the round's first segment (whose start is known), gives the
+// round's output in order, and where the next round starts.
 //
 // Memory stays bounded by the thread count: a segment's output room holds
 // the most its bits can give (every code takes at least the shortest code's
@@ -52,16 +57,26 @@ class ParallelDecoder {
   // Bits of the window in which a segment's decoder notes its boundaries
   // (random bytes take some thousands of bits to meet).
   static constexpr uint64_t kWindowBits = 64 * 1024;
-  // Output bytes a segment gives on average, and segments per thread in a
-  // round: several, so that a thread the system holds back delays only its
-  // own segment while the others take the rest.
-  static constexpr size_t kSegmentOutput = 128 * 1024;
+  // The window for a code of near-equal lengths (every window of the lookup
+  // table holds one code at most, as on random bytes), which takes tens of
+  // thousands of bits to meet.
+  static constexpr uint64_t kWideWindowBits = 256 * 1024;
+  // Segments per thread in a round: the ones a thread decodes at once.
   static constexpr int kSegmentsPerThread = 4;
+  // The output of a round on average, which sets the output a segment gives
+  // (from kSegmentOutput / 4 with many threads to 4 * kSegmentOutput with
+  // one): rounds of a few megabytes keep the writer busy from the start and
+  // let it finish soon after the last round, while with few threads long
+  // segments spread what a segment costs at its ends (its window, the walk
+  // to the next segment's boundaries) over more bytes.
+  static constexpr size_t kRoundOutput = 2 * 1024 * 1024;
+  static constexpr size_t kSegmentOutput = 128 * 1024;
 
   // meanCodeBits (the mean code length by the table's counts) sizes the
-  // segments so that each gives about segmentOutput bytes.
+  // segments so that each gives about segmentOutput bytes (0: as
+  // kRoundOutput sets it).
   ParallelDecoder(const DecodeTables& tables, WorkerPool& pool, double meanCodeBits,
-                  size_t segmentOutput = kSegmentOutput);
+                  size_t segmentOutput = 0);
 
   ParallelDecodeResult decode(const ByteSource& source, const PieceSink& sink);
 
@@ -74,6 +89,7 @@ class ParallelDecoder {
   const DecodeTables& tables;
   WorkerPool& pool;
   int segmentsPerRound;
+  uint64_t windowBits;    // the longest window
   size_t segmentBytes;    // compressed bytes per segment
   size_t outputCapacity;  // output bytes one segment's decoder may give in a round
 };

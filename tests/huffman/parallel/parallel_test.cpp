@@ -41,13 +41,14 @@ using sample_data::SkewedBytes;
 const char* const kLeftoverMessage =
     "Decompression failed. Leftover bits at end of file have no match in encoding table.";
 
-// Thread counts and output bytes per segment: one decoder, a few, more than
-// the machine may have; segments from the smallest to the default.
+// Thread counts and output bytes per segment: one decoder (which decodes
+// several segments at once), a few, more than the machine may have; segments
+// from the smallest to the default.
 struct Layout {
   int threads;
   size_t segmentOutput;
 };
-const Layout kLayouts[] = {{1, 0}, {2, 0}, {2, 20000}, {3, 50000}, {8, 20000}, {15, 100000}};
+const Layout kLayouts[] = {{1, 0}, {1, 20000}, {2, 0}, {2, 20000}, {3, 50000}, {8, 20000}, {15, 100000}};
 
 // The encoding of a compressed file's table, and where its bit data starts.
 struct Parsed {
@@ -112,6 +113,19 @@ std::string NeverResynchronising(size_t copies) {
   return front + middle + back;
 }
 
+// Most byte values equally common, so that every code is 7 bits or longer
+// (the decoders' byte-code steps), and a few rare ones whose codes are
+// longer than the lookup window.
+std::string EvenWithRareBytes(size_t length, unsigned seed) {
+  std::string bytes = RandomBytes(length, seed);
+  std::mt19937 random(seed);
+  for (char& byte : bytes) {
+    byte = static_cast<char>(static_cast<unsigned char>(byte) % 200);
+    if (random() % 4000 == 0) byte = static_cast<char>(200 + random() % 56);
+  }
+  return bytes;
+}
+
 struct Sample {
   const char* name;
   std::string bytes;
@@ -127,6 +141,7 @@ const std::vector<Sample>& ParallelInputs() {
       {"one byte value in long runs, then random", std::string(1500000, 'a') + RandomBytes(300000, 37)},
       {"never resynchronising", NeverResynchronising(6000)},
       {"codes up to 28 bits", FibonacciBytes(28, 38)},
+      {"even codes and rare long ones", EvenWithRareBytes(1500000, 39)},
   };
   return samples;
 }
@@ -173,12 +188,19 @@ TEST(ParallelCodec, SegmentsThatNeverMeetAreDecodedAgainFromTheTruePosition) {
   // Text and random bytes meet nearly always. A decoder that does not yet
   // stand on the true boundaries of random bytes meets a spurious end code
   // every 512 codes or so: it goes on past it.
+  // One thread meets as often: it decodes several segments at once.
   for (const std::string& bytes : {EnglishLikeText(2000000, 39), RandomBytes(3000000, 44)}) {
-    decoded = Decode(Encoding::compressBytes(bytes, 1), SIZE_MAX, {8, 20000});
-    ASSERT_EQ(decoded.bytes, bytes);
-    const uint64_t notRedone = decoded.details.segmentsMet + decoded.details.segmentsContinued;
-    EXPECT_GT(notRedone, 20u);
-    EXPECT_LT(decoded.details.segmentsTakenOver, notRedone / 10 + 1);
+    for (int threads : {1, 8}) {
+      SCOPED_TRACE(threads);
+      decoded = Decode(Encoding::compressBytes(bytes, 1), SIZE_MAX, {threads, 20000});
+      ASSERT_EQ(decoded.bytes, bytes);
+      const uint64_t notRedone = decoded.details.segmentsMet + decoded.details.segmentsContinued;
+      EXPECT_GT(notRedone, 20u);
+      EXPECT_LT(decoded.details.segmentsTakenOver, notRedone / 10 + 1);
+      if (threads == 1) {
+        EXPECT_GT(decoded.details.segmentsMet, notRedone / 2);
+      }
+    }
   }
 }
 
