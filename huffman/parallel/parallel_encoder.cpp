@@ -30,6 +30,13 @@ long ReadSlice(const OffsetSource& source, uint64_t offset, unsigned char* to, s
 // thread when the pool has none), each taking slices until none are left.
 int TasksFor(const WorkerPool& pool) { return std::max(1, pool.size()); }
 
+// The encode pass takes at most eight of them: its one writer is the bound,
+// eight threads pack faster than it writes on every kind of input measured
+// (skewed bytes, whose output is a quarter of the input, need about seven),
+// and more only take cores and cache from the writer.
+constexpr int kMostEncodeTasks = 8;
+int EncodeTasksFor(const WorkerPool& pool) { return std::clamp(pool.size(), 1, kMostEncodeTasks); }
+
 }  // namespace
 
 CountResult CountInParallel(const OffsetSource& source, uint64_t expected, WorkerPool& pool,
@@ -165,8 +172,8 @@ struct ParallelEncoder::Pipeline {
         sliceCount((inputLength + sliceBytes - 1) / sliceBytes),
         endSlice(sliceCount),
         callerOnly(pool.size() == 0),
-        slots(static_cast<size_t>(TasksFor(pool)) * kSlicesPerThread + 2),
-        inputs(static_cast<size_t>(TasksFor(pool))) {
+        slots(static_cast<size_t>(EncodeTasksFor(pool)) * kSlicesPerThread + 2),
+        inputs(static_cast<size_t>(EncodeTasksFor(pool))) {
     // All the memory up front: memory that runs out does so before any
     // output, where the caller can still do the work on one thread.
     for (Slot& slot : slots) slot.makeRoom(sliceBytes + kRoomPastCodes, 0);
@@ -174,7 +181,7 @@ struct ParallelEncoder::Pipeline {
   }
 
   EncodeResult encode(const PieceSink& sink) {
-    if (!callerOnly) pool.start(TasksFor(pool), [this](int task) { work(task); });
+    if (!callerOnly) pool.start(EncodeTasksFor(pool), [this](int task) { work(task); });
     // A sink that throws ends the tasks before the slots go.
     struct Stop {
       Pipeline& pipeline;

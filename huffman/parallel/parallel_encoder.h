@@ -1,15 +1,15 @@
 // ParallelEncoder: the two passes of compression on many threads, each
 // thread reading its own slices of the input at their offsets. The count
 // pass sums histograms of slices of the input, taken by the threads as they
-// come free. The encode pass is one stream of slices, taken in order by the
-// threads as they come free: each thread packs a slice from the first bit
-// of a buffer of its own, which gives the exact number of bits it produces;
-// the slices are then placed in order, each one's bits moved up to their
-// place within the byte where the slice before it ends (mostly by the thread
-// that packed it, while its output is still in that thread's cache), and
-// the caller's thread writes them in order. No thread waits for
-// a round of the others to end; a ring of a few slices per thread bounds the
-// memory. No slice is counted twice.
+// come free. The encode pass is one stream of slices, taken in order by (at
+// most eight of) the threads as they come free: each packs a slice from the
+// first bit of a buffer of its own, which gives the exact number of bits it
+// produces; the slices are then placed in order, each one's bits moved up
+// to their place within the byte where the slice before it ends (mostly by
+// the thread that packed it, while its output is still in that thread's
+// cache), and the caller's thread writes them in order. No thread waits for
+// a round of the others to end; a ring of a few slices per thread bounds
+// the memory. No slice is counted twice.
 #pragma once
 
 #include <algorithm>
