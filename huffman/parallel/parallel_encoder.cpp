@@ -30,6 +30,13 @@ long ReadSlice(const OffsetSource& source, uint64_t offset, unsigned char* to, s
 // thread when the pool has none), each taking slices until none are left.
 int TasksFor(const WorkerPool& pool) { return std::max(1, pool.size()); }
 
+// The encode pass takes at most eight of them: its one writer is the bound,
+// eight threads pack faster than it writes on every kind of input measured
+// (skewed bytes, whose output is a quarter of the input, need about seven),
+// and more only take cores and cache from the writer.
+constexpr int kMostEncodeTasks = 8;
+int EncodeTasksFor(const WorkerPool& pool) { return std::clamp(pool.size(), 1, kMostEncodeTasks); }
+
 }  // namespace
 
 CountResult CountInParallel(const OffsetSource& source, uint64_t expected, WorkerPool& pool,
@@ -120,7 +127,6 @@ constexpr size_t kPackChunk = 4096;
 // Room past a slice's codes of up to 8 bits a byte: the packer's stores
 // past the codes, and a chunk more before the room is checked again.
 constexpr size_t kRoomPastCodes = 8 * kPackChunk + 16;
-constexpr size_t kFirstRoom = kSliceBytes + kRoomPastCodes;
 
 // Moves the `bits` bits at `at` up by `shift` (1 to 7) bits, in place, first
 // bit lowest; the bytes they then take are returned. The byte after the bits
@@ -162,19 +168,20 @@ struct ParallelEncoder::Pipeline {
         pool(encoder.pool),
         source(input),
         length(inputLength),
-        sliceCount((inputLength + kSliceBytes - 1) / kSliceBytes),
+        sliceBytes(encoder.sliceBytes),
+        sliceCount((inputLength + sliceBytes - 1) / sliceBytes),
         endSlice(sliceCount),
         callerOnly(pool.size() == 0),
-        slots(static_cast<size_t>(TasksFor(pool)) * kSlicesPerThread + 2),
-        inputs(static_cast<size_t>(TasksFor(pool))) {
+        slots(static_cast<size_t>(EncodeTasksFor(pool)) * kSlicesPerThread + 2),
+        inputs(static_cast<size_t>(EncodeTasksFor(pool))) {
     // All the memory up front: memory that runs out does so before any
     // output, where the caller can still do the work on one thread.
-    for (Slot& slot : slots) slot.makeRoom(kFirstRoom, 0);
-    for (auto& bytes : inputs) bytes.reset(new unsigned char[kSliceBytes]);
+    for (Slot& slot : slots) slot.makeRoom(sliceBytes + kRoomPastCodes, 0);
+    for (auto& bytes : inputs) bytes.reset(new unsigned char[sliceBytes]);
   }
 
   EncodeResult encode(const PieceSink& sink) {
-    if (!callerOnly) pool.start(TasksFor(pool), [this](int task) { work(task); });
+    if (!callerOnly) pool.start(EncodeTasksFor(pool), [this](int task) { work(task); });
     // A sink that throws ends the tasks before the slots go.
     struct Stop {
       Pipeline& pipeline;
@@ -195,7 +202,7 @@ struct ParallelEncoder::Pipeline {
   Slot& slotOf(uint64_t slice) { return slots[slice % slots.size()]; }
 
   size_t wantedAt(uint64_t slice) const {
-    return static_cast<size_t>(std::min<uint64_t>(kSliceBytes, length - slice * kSliceBytes));
+    return static_cast<size_t>(std::min<uint64_t>(sliceBytes, length - slice * sliceBytes));
   }
 
   // A task: slices until none are left.
@@ -234,7 +241,7 @@ struct ParallelEncoder::Pipeline {
     }
     Slot& slot = slotOf(slice);
     unsigned char* data = inputs[static_cast<size_t>(task)].get();
-    slot.length = ReadSlice(source, slice * kSliceBytes, data, wantedAt(slice));
+    slot.length = ReadSlice(source, slice * sliceBytes, data, wantedAt(slice));
     pack(data, slot);
     std::unique_lock<std::mutex> lock(mutex);
     slot.packed = true;
@@ -365,6 +372,7 @@ struct ParallelEncoder::Pipeline {
   WorkerPool& pool;
   const OffsetSource& source;
   const uint64_t length;
+  const size_t sliceBytes;
   const uint64_t sliceCount;
   uint64_t endSlice;      // slices from here on are not used
   const bool callerOnly;  // no thread in the pool: the caller packs too

@@ -1,17 +1,18 @@
 // ParallelEncoder: the two passes of compression on many threads, each
 // thread reading its own slices of the input at their offsets. The count
 // pass sums histograms of slices of the input, taken by the threads as they
-// come free. The encode pass is one stream of slices, taken in order by the
-// threads as they come free: each thread packs a slice from the first bit
-// of a buffer of its own, which gives the exact number of bits it produces;
-// the slices are then placed in order, each one's bits moved up to their
-// place within the byte where the slice before it ends (mostly by the thread
-// that packed it, while its output is still in that thread's cache), and
-// the caller's thread writes them in order. No thread waits for
-// a round of the others to end; a ring of a few slices per thread bounds the
-// memory. No slice is counted twice.
+// come free. The encode pass is one stream of slices, taken in order by (at
+// most eight of) the threads as they come free: each packs a slice from the
+// first bit of a buffer of its own, which gives the exact number of bits it
+// produces; the slices are then placed in order, each one's bits moved up
+// to their place within the byte where the slice before it ends (mostly by
+// the thread that packed it, while its output is still in that thread's
+// cache), and the caller's thread writes them in order. No thread waits for
+// a round of the others to end; a ring of a few slices per thread bounds
+// the memory. No slice is counted twice.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,10 @@ struct EncodeResult {
 
 class ParallelEncoder {
  public:
-  ParallelEncoder(const CodeTable& codes, WorkerPool& workers) : table(codes), pool(workers) {}
+  // `sliceBytes`: input bytes per slice of the encode pass (tests and
+  // fuzzing take a few, so that a short input is split many times).
+  ParallelEncoder(const CodeTable& codes, WorkerPool& workers, size_t bytesPerSlice = kSliceBytes)
+      : table(codes), pool(workers), sliceBytes(std::max<size_t>(1, bytesPerSlice)) {}
 
   // Encodes the first `length` bytes of the input, up to a byte without a
   // code or a read error, starting on a fresh byte. The sink gets the whole
@@ -70,4 +74,5 @@ class ParallelEncoder {
 
   const CodeTable& table;
   WorkerPool& pool;
+  const size_t sliceBytes;
 };

@@ -422,6 +422,35 @@ TEST(ParallelCodec, ATaskThatThrowsIsReportedToTheCaller) {
   }
 }
 
+// The code table that `encoding` (built from `plain`, or from a part of it)
+// gives.
+CodeTable TableOf(Encoding& encoding, const std::string& plain) {
+  std::string patterns[NUM_SYMBOLS];
+  int counts[NUM_SYMBOLS] = {};
+  for (char c : plain) counts[static_cast<unsigned char>(c)]++;
+  for (int symbol = 0; symbol < NUM_SYMBOLS; symbol++) patterns[symbol] = encoding.bitpatternForChar(symbol);
+  return CodeTable(patterns, counts);
+}
+
+// What one packer gives for plain[0..length): its whole bytes, the byte in
+// progress, and the bytes it encoded.
+struct Packed {
+  std::string bytes;
+  uint64_t bits = 0;
+  unsigned count = 0;
+  size_t encoded = 0;
+};
+Packed PackedByOnePacker(const std::string& plain, size_t length, const CodeTable& table) {
+  std::vector<unsigned char> out(8 * length + 16);
+  CodePacker packer(out.data(), 0, 0);
+  Packed packed;
+  packed.encoded = packer.encode(reinterpret_cast<const unsigned char*>(plain.data()), length, table);
+  packed.bytes.assign(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(packer.to - out.data()));
+  packed.bits = packer.bits;
+  packed.count = packer.count;
+  return packed;
+}
+
 // A source or a sink that throws in the middle of the encode pass (no
 // memory, a write that failed) ends it with that exception, whatever the
 // threads are doing then, and the pool takes the next pass: the bytes up to
@@ -431,12 +460,7 @@ TEST(ParallelCodec, AnEncodePassThatThrowsMidwayEndsAndLeavesThePoolUsable) {
   const std::string reference = PackedInMemory(plain);
   Parsed parsed;
   Parse(reference, parsed);
-  std::string patterns[NUM_SYMBOLS];
-  int counts[NUM_SYMBOLS] = {};
-  for (char c : plain) counts[static_cast<unsigned char>(c)]++;
-  for (int symbol = 0; symbol < NUM_SYMBOLS; symbol++)
-    patterns[symbol] = parsed.encoding.bitpatternForChar(symbol);
-  const CodeTable table(patterns, counts);
+  const CodeTable table = TableOf(parsed.encoding, plain);
   const uint64_t failAt = 9 * kSliceBytes + 5;
   auto source = [&plain, failAt](bool failing) -> OffsetSource {
     return [&plain, failAt, failing](uint64_t offset, unsigned char* to, size_t length) -> long {
@@ -475,6 +499,70 @@ TEST(ParallelCodec, AnEncodePassThatThrowsMidwayEndsAndLeavesThePoolUsable) {
     ASSERT_EQ(written, reference.substr(parsed.dataStart, written.size())) << starts;
     EXPECT_EQ(written.size(), whole.bytesOut) << starts;
     EXPECT_GT(written.size(), reference.size() - parsed.dataStart - 8) << starts;
+  }
+}
+
+// Slices of a few bytes: many end inside a byte or hold no whole byte at all
+// (1-bit codes), codes of up to 20 bits span several slices, and the ring of
+// slots goes round many times. A byte without a code and a read that fails
+// stop the pass where one packer stops (a failed slice is not encoded).
+TEST(ParallelCodec, SlicesOfAFewBytesGiveTheBytesOfOnePacker) {
+  struct Case {
+    const char* name;
+    std::string plain;
+    size_t codedFrom;  // the code is built from plain[0..codedFrom)
+    size_t failAt;     // a read that covers this offset fails
+  };
+  const std::string text = EnglishLikeText(20000, 49);
+  const std::string runs = std::string(3000, 'a') + text.substr(0, 700) + std::string(2000, 'a');
+  const Case cases[] = {
+      {"text", text, text.size(), SIZE_MAX},
+      {"random", RandomBytes(4000, 50), 4000, SIZE_MAX},
+      {"long runs of a 1-bit code", runs, runs.size(), SIZE_MAX},
+      {"codes up to 20 bits", FibonacciBytes(20, 51), SIZE_MAX, SIZE_MAX},
+      {"a byte without a code", text.substr(0, 5000) + '\x01' + text.substr(5000), 5000, SIZE_MAX},
+      {"a read that fails", text, text.size(), 7777},
+  };
+  for (const Case& c : cases) {
+    const size_t codedFrom = std::min(c.codedFrom, c.plain.size());
+    std::istringstream counted(c.plain.substr(0, codedFrom));
+    Encoding encoding;
+    encoding.buildFromStream(counted);
+    const CodeTable table = TableOf(encoding, c.plain.substr(0, codedFrom));
+    const std::string& plain = c.plain;
+    const size_t failAt = c.failAt;
+    OffsetSource source = [&plain, failAt](uint64_t offset, unsigned char* to, size_t length) -> long {
+      if (offset <= failAt && failAt < offset + length) return -1;
+      if (offset >= plain.size()) return 0;
+      length = std::min<size_t>(length, plain.size() - static_cast<size_t>(offset));
+      std::memcpy(to, plain.data() + offset, length);
+      return static_cast<long>(length);
+    };
+    for (size_t sliceBytes : {size_t{1}, size_t{3}, size_t{8}, size_t{61}}) {
+      const size_t readable = failAt == SIZE_MAX ? plain.size() : failAt / sliceBytes * sliceBytes;
+      const Packed expected = PackedByOnePacker(plain, readable, table);
+      for (int threads : {0, 1, 3, 9}) {
+        ThreadStartLimit limit(threads == 0 ? 0 : -1);
+        WorkerPool pool(std::max(threads, 1));
+        std::string written;
+        EncodeResult result = ParallelEncoder(table, pool, sliceBytes)
+                                  .encode(source, plain.size(), [&written](std::vector<Piece> pieces) {
+                                    for (const Piece& piece : pieces)
+                                      written.append(reinterpret_cast<const char*>(piece.data), piece.length);
+                                  });
+        const std::string where = std::string(c.name) + ", slices of " + std::to_string(sliceBytes) + ", " +
+                                  std::to_string(threads) + " threads";
+        ASSERT_EQ(written, expected.bytes) << where;
+        EXPECT_EQ(result.bits, expected.bits) << where;
+        EXPECT_EQ(result.count, expected.count) << where;
+        EXPECT_EQ(result.bytesRead, expected.encoded) << where;
+        EXPECT_EQ(result.complete, expected.encoded == readable) << where;
+        EXPECT_EQ(result.readFailed, failAt != SIZE_MAX) << where;
+        if (!result.complete) {
+          EXPECT_EQ(result.badByte, static_cast<unsigned char>(plain[expected.encoded])) << where;
+        }
+      }
+    }
   }
 }
 
