@@ -461,10 +461,10 @@ TEST(ParallelCodec, AnEncodePassThatThrowsMidwayEndsAndLeavesThePoolUsable) {
   Parsed parsed;
   Parse(reference, parsed);
   const CodeTable table = TableOf(parsed.encoding, plain);
-  const uint64_t failAt = 9 * kSliceBytes + 5;
-  auto source = [&plain, failAt](bool failing) -> OffsetSource {
-    return [&plain, failAt, failing](uint64_t offset, unsigned char* to, size_t length) -> long {
-      if (failing && offset <= failAt && failAt < offset + length) throw std::bad_alloc();
+  static constexpr uint64_t kFailAt = 9 * kSliceBytes + 5;
+  auto source = [&plain](bool failing) -> OffsetSource {
+    return [&plain, failing](uint64_t offset, unsigned char* to, size_t length) -> long {
+      if (failing && offset <= kFailAt && kFailAt < offset + length) throw std::bad_alloc();
       if (offset >= plain.size()) return 0;
       length = std::min<size_t>(length, plain.size() - static_cast<size_t>(offset));
       std::memcpy(to, plain.data() + offset, length);
@@ -482,7 +482,7 @@ TEST(ParallelCodec, AnEncodePassThatThrowsMidwayEndsAndLeavesThePoolUsable) {
     };
     EXPECT_THROW(encoder.encode(source(true), plain.size(), append), std::bad_alloc) << starts;
     EXPECT_EQ(written, reference.substr(parsed.dataStart, written.size())) << starts;
-    EXPECT_LT(written.size(), failAt) << starts;
+    EXPECT_LT(written.size(), kFailAt) << starts;
 
     int calls = 0;
     EXPECT_THROW(encoder.encode(source(false), plain.size(),
