@@ -264,7 +264,7 @@ struct ParallelDecoder::Run {
       noting[lane] = &decoders[lane].emplace(owner.tables, input.data(), input.length, self.begin, self.out,
                                              self.out + owner.outputCapacity);
       if (lane == 0 && knownStart) {
-        limits[lane] = std::min(self.begin + windowBits, self.end);
+        limits[lane] = windowLimit(self);
         notes[lane] = {self.marks.data(), self.begin, self.out, &endsOfKnownStart};
       } else {
         limits[lane] = startWindow(self);
@@ -301,16 +301,19 @@ struct ParallelDecoder::Run {
     std::fill_n(self.marks.begin(), windowBits / 64 + 2, 0);
     self.marks[0] = 1;
     self.endsInWindow.clear();
-    return std::min(self.begin + windowBits, self.end);
+    return windowLimit(self);
   }
+
+  // Where a segment's window ends: windowBits in, or at the segment's end.
+  uint64_t windowLimit(const Segment& self) const { return std::min(self.begin + windowBits, self.end); }
 
   // Notes the rest of the segment's window code by code (the
   // decoders noted the bulk together), and tells the decoder before that
   // they are there; false if the segment ended within them.
   bool finishWindow(Segment& self, SegmentDecoder& decoder) {
-    const uint64_t windowLimit = std::min(self.begin + windowBits, self.end);
+    const uint64_t limit = windowLimit(self);
     int symbol = 0;
-    while (decoder.pos < windowLimit) {
+    while (decoder.pos < limit) {
       if (decoder.out == decoder.outEnd) break;
       uint64_t before = decoder.pos;
       symbol = decoder.next();
@@ -328,7 +331,7 @@ struct ParallelDecoder::Run {
       finish(self, dataEnd(), decoder);
       return false;
     }
-    if (decoder.out == decoder.outEnd && decoder.pos < windowLimit) {
+    if (decoder.out == decoder.outEnd && decoder.pos < limit) {
       finish(self, How::stopped, decoder);
       return false;
     }
